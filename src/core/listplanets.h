@@ -1,0 +1,33 @@
+#pragma once
+// TListPlanets: every planet line of the linked report's planet sections,
+// the working copy of the universe that the map and the commands edit.
+#include "stringgrid.h"
+
+namespace quendril {
+
+class TVexmorReport;
+
+class TListPlanets : public qsStringGrid {
+public:
+    TListPlanets();
+    ~TListPlanets() override;
+
+    bool ItsFullReport() const { return itsFullReport_; }
+    std::int32_t Races() const { return races_; }
+    std::int32_t SizeMap() const { return sizeMap_; }
+    std::int32_t Planets() const { return planets_; }
+    TVexmorReport* VexmorReport() const { return report_; }
+
+    virtual void SetVexmorReport(TVexmorReport* report);
+    std::int32_t LoadPlanets();
+
+private:
+    void CopyHeader();
+    bool itsFullReport_ = false;
+    std::int32_t races_ = -1;
+    std::int32_t sizeMap_ = -1;
+    std::int32_t planets_ = -1;
+    TVexmorReport* report_ = nullptr;
+};
+
+} // namespace quendril

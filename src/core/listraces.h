@@ -1,0 +1,36 @@
+#pragma once
+// TListRaces: the "Status of Players" block of the linked report.
+#include "stringgrid.h"
+
+namespace quendril {
+
+class TVexmorReport;
+
+class TListRaces : public qsStringGrid {
+public:
+    TListRaces();
+    ~TListRaces() override;
+
+    const std::string& RaceOwner() const { return raceOwner_; }
+    bool ItsFullReport() const { return itsFullReport_; }
+    std::int32_t Races() const { return races_; }
+    std::int32_t RacesL() const { return racesL_; }
+    double SumPop() const { return sumPop_; }
+    TVexmorReport* VexmorReport() const { return report_; }
+
+    virtual void SetVexmorReport(TVexmorReport* report);
+    std::int32_t LoadRaces();
+    std::int32_t SelectRace(std::string_view name);
+    CellLook DrawCell(int col, int row) const override;
+
+private:
+    void SetCaptions();
+    std::string raceOwner_;
+    bool itsFullReport_ = false;
+    std::int32_t races_ = -1;
+    std::int32_t racesL_ = -1;
+    double sumPop_ = 0;
+    TVexmorReport* report_ = nullptr;
+};
+
+} // namespace quendril

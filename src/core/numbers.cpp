@@ -1,0 +1,248 @@
+#include "numbers.h"
+
+#include <charconv>
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+namespace quendril {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string_view SkipLeadingBlanks(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    return text.substr(i);
+}
+
+// Length of the longest prefix of text that has the form of a real number, 0 if none.
+std::size_t RealPrefixLength(std::string_view text)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        std::size_t j = i + 1;
+        std::size_t fraction = 0;
+        while (j < text.size() && IsDigit(text[j])) {
+            ++j;
+            ++fraction;
+        }
+        if (digits + fraction > 0) {
+            i = j;
+            digits += fraction;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        std::size_t expDigits = 0;
+        while (j < text.size() && IsDigit(text[j])) {
+            ++j;
+            ++expDigits;
+        }
+        if (expDigits > 0)
+            i = j;
+    }
+    return i;
+}
+
+std::optional<long double> ParseValidatedReal(std::string_view number)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    std::string copy(number);
+    char* end = nullptr;
+    errno = 0;
+    long double value = strtold_l(copy.c_str(), &end, cLocale);
+    if (end != copy.c_str() + copy.size())
+        return std::nullopt;
+    if (std::isinf(value) || std::isnan(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> ToDouble(long double value)
+{
+    if (std::fabs(value) > static_cast<long double>(std::numeric_limits<double>::max()))
+        return std::nullopt;
+    return static_cast<double>(value);
+}
+
+} // namespace
+
+std::optional<std::int32_t> StrToInt32(std::string_view text)
+{
+    text = SkipLeadingBlanks(text);
+    if (text.empty())
+        return std::nullopt;
+    std::size_t prefix = 0;
+    if (text[0] == '$' || text[0] == 'x' || text[0] == 'X')
+        prefix = 1;
+    else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        prefix = 2;
+    if (prefix > 0) {
+        std::string_view digits = text.substr(prefix);
+        if (digits.empty())
+            return std::nullopt;
+        std::uint64_t value = 0;
+        for (char c : digits) {
+            int v = HexValue(c);
+            if (v < 0)
+                return std::nullopt;
+            value = value * 16 + static_cast<unsigned>(v);
+            if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+                return std::nullopt;
+        }
+        return static_cast<std::int32_t>(value);
+    }
+    bool negative = false;
+    std::size_t i = 0;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (!IsDigit(text[i]))
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::optional<long double> StrToExtended(std::string_view text)
+{
+    text = SkipLeadingBlanks(text);
+    std::size_t length = RealPrefixLength(text);
+    if (length == 0 || length != text.size())
+        return std::nullopt;
+    return ParseValidatedReal(text);
+}
+
+std::optional<double> StrToDouble(std::string_view text)
+{
+    std::optional<long double> value = StrToExtended(text);
+    if (!value)
+        return std::nullopt;
+    return ToDouble(*value);
+}
+
+double LeadingNumber(std::string_view text)
+{
+    text = SkipLeadingBlanks(text);
+    std::size_t length = RealPrefixLength(text);
+    if (length == 0)
+        return 0.0;
+    std::optional<long double> value = ParseValidatedReal(text.substr(0, length));
+    if (!value)
+        return 0.0;
+    return ToDouble(*value).value_or(0.0);
+}
+
+std::int32_t RoundHalfEven(long double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr long double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr long double hi = std::numeric_limits<std::int32_t>::max();
+    if (value <= lo)
+        return std::numeric_limits<std::int32_t>::min();
+    if (value >= hi)
+        return std::numeric_limits<std::int32_t>::max();
+    // The default rounding mode rounds halves to even.
+    return static_cast<std::int32_t>(std::nearbyintl(value));
+}
+
+std::string FormatTwoDecimals(double value)
+{
+    if (std::isnan(value))
+        return "0.00";
+    if (std::isinf(value))
+        value = value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    // 15 significant digits, then round the decimal digits half away from zero.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    std::string mantissa;
+    mantissa.push_back(buf[0]);
+    mantissa.append(buf + 2, buf + 16);
+    int exponent = std::atoi(buf + 17);
+    // digits holds the value as mantissa * 10^(exponent - 14); keep the digits down to 10^-2.
+    int decimalsKept = 2;
+    int dropCount = (14 - exponent) - decimalsKept; // digits below 10^-2
+    std::string digits = mantissa;
+    if (dropCount > 0) {
+        if (dropCount > static_cast<int>(digits.size())) {
+            digits = "0";
+        } else {
+            bool roundUp = digits[digits.size() - dropCount] >= '5';
+            digits.resize(digits.size() - dropCount);
+            if (digits.empty())
+                digits = "0";
+            if (roundUp) {
+                int i = static_cast<int>(digits.size()) - 1;
+                while (i >= 0 && digits[i] == '9') {
+                    digits[i] = '0';
+                    --i;
+                }
+                if (i >= 0)
+                    ++digits[i];
+                else
+                    digits.insert(digits.begin(), '1');
+            }
+        }
+    } else {
+        digits.append(static_cast<std::size_t>(-dropCount), '0');
+    }
+    // digits is now the value times 100, as an integer text.
+    while (digits.size() < 3)
+        digits.insert(digits.begin(), '0');
+    std::size_t firstNonZero = digits.find_first_not_of('0');
+    if (firstNonZero == std::string::npos)
+        return "0.00";
+    std::size_t intEnd = digits.size() - 2;
+    std::size_t lead = digits.find_first_not_of('0');
+    if (lead > intEnd - 1)
+        lead = intEnd - 1;
+    std::string result = value < 0 ? "-" : "";
+    result.append(digits, lead, intEnd - lead);
+    result.push_back('.');
+    result.append(digits, intEnd, 2);
+    return result;
+}
+
+} // namespace quendril

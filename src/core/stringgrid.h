@@ -1,0 +1,89 @@
+#pragma once
+// qsStringGrid: a grid of text cells with row 0 the captions, sortable by one
+// column as numbers or as text, with typed cell readers. The Qt view draws it
+// and forwards the user's clicks; everything it shows is decided here.
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quendril {
+
+using ColumnSet = std::bitset<256>;
+
+// How the view paints one cell (the colours belong to the view).
+enum class CellLook {
+    Standard,       // the grid's ordinary drawing
+    SortCaption,    // red, yellow text
+    ForSortCaption, // red, white text
+    OwnerRace,      // blue, aqua text
+};
+
+class qsStringGrid {
+public:
+    qsStringGrid();
+    virtual ~qsStringGrid();
+
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    int ColCount() const { return colCount_; }
+    void SetRowCount(int rows);
+    void SetColCount(int cols);
+
+    // A cell outside the extent reads as the empty text; writes outside are ignored.
+    const std::string& Cell(int col, int row) const;
+    void SetCell(int col, int row, std::string text);
+
+    int SortCol = -1;
+    std::string ColsIsNum;
+    std::string ColsForSort;
+
+    int DefaultRowHeight = 18;
+    int DefaultColWidth = 36;
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int width);
+
+    static ColumnSet ParseColsSet(std::string_view list);
+    int FindRow(std::uint8_t mode, int col, std::string_view text) const;
+    std::string GetCellStr(int col, int row) const;
+    std::int32_t GetCellInt(int col, int row) const;
+    double GetCellFloat(int col, int row) const;
+    void SortByCol(int col);
+
+    virtual CellLook DrawCell(int col, int row) const;
+
+    // The current cell. MoveCurrent does nothing when the cell already is
+    // current; otherwise it raises OnSelectCell while the old cell still is
+    // current, then moves and tells the view (OnCurrentChanged) to scroll.
+    int Row() const { return row_; }
+    int Col() const { return col_; }
+    void MoveCurrent(int col, int row);
+    void SetRow(int row) { MoveCurrent(col_, row); }
+
+    // Bulk changes: the view is told once, at the outermost EndUpdate.
+    void BeginUpdate();
+    void EndUpdate();
+
+    std::function<void(int col, int row)> OnSelectCell;
+    std::function<void()> OnReset;                 // extent, captions or many cells changed
+    std::function<void(int col, int row)> OnCellChanged;
+    std::function<void()> OnCurrentChanged;
+    std::function<void(bool busy)> OnBusy;         // hourglass over the grid
+
+protected:
+    void Changed();
+    // Cut to the caption row and one empty data row.
+    void ClearToOneEmptyRow();
+
+private:
+    std::vector<std::vector<std::string>> rows_;
+    int colCount_ = 3;
+    std::vector<int> colWidths_;
+    int row_ = 1;
+    int col_ = 1;
+    int updateDepth_ = 0;
+    bool pendingReset_ = false;
+};
+
+} // namespace quendril

@@ -1,0 +1,265 @@
+#include "vexmorreport.h"
+
+#include "numbers.h"
+#include "reportformat.h"
+#include "textutils.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace quendril {
+
+namespace {
+
+// The text after the first occurrence of marker, or nullopt-like empty flag.
+bool TextAfter(const std::string& line, const char* marker, std::string& rest)
+{
+    std::size_t at = line.find(marker);
+    if (at == std::string::npos)
+        return false;
+    rest = line.substr(at + std::strlen(marker));
+    return true;
+}
+
+// Word 1 of text (after TrimSpaces) converted to an integer, when it converts.
+bool FirstWordInt(std::string text, std::int32_t& value)
+{
+    TrimSpaces(text);
+    std::string word;
+    if (!GetWordN(WordDelims(), text, 1, word))
+        return false;
+    TrimChars(WordDelims(), word);
+    std::optional<std::int32_t> number = StrToInt32(word);
+    if (!number)
+        return false;
+    value = *number;
+    return true;
+}
+
+class BusyGuard {
+public:
+    explicit BusyGuard(const std::function<void(bool)>& hook) : hook_(hook)
+    {
+        if (hook_)
+            hook_(true);
+    }
+    ~BusyGuard()
+    {
+        if (hook_)
+            hook_(false);
+    }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    const std::function<void(bool)>& hook_;
+};
+
+} // namespace
+
+bool FileExists(const std::string& fileName)
+{
+    struct stat info {};
+    return !fileName.empty() && ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+TVexmorReport::TVexmorReport() = default;
+
+void TVexmorReport::ResetHeader()
+{
+    gameName_.clear();
+    raceOwner_.clear();
+    versionRep_.clear();
+    dateRep_.clear();
+    numTurn_ = sizeMap_ = races_ = planets_ = -1;
+    itsFullReport_ = false;
+}
+
+bool TVexmorReport::LoadReport(const std::string& fileName)
+{
+    if (!FileExists(fileName))
+        return false;
+    fileNameReport_ = fileName;
+    return ParseHeader();
+}
+
+bool TVexmorReport::ParseHeader()
+{
+    ResetHeader();
+    if (FileExists(fileNameReport_)) {
+        BusyGuard busy(OnBusy);
+        LoadLinesFromFile(fileNameReport_);
+        int headerLine = 0;
+        for (std::size_t i = 0; i < Lines.size() && headerLine < 3; ++i) {
+            if (OnProcessEvents)
+                OnProcessEvents();
+            if (i >= Lines.size()) // an event may have replaced the text
+                break;
+            std::string line = TrimmedChars(WordDelims(), Lines[i]);
+            if (line.empty())
+                continue;
+            ++headerLine;
+            if (headerLine == 1)
+                ParseTitleLine(line);
+            else if (headerLine == 2)
+                ParseVersionLine(line);
+            else
+                ParseSizeLine(line);
+        }
+    }
+    bool valid = !gameName_.empty() && numTurn_ >= 0 && sizeMap_ > 0 && races_ > 0 && planets_ > 0;
+    if (!valid)
+        ResetHeader();
+    return valid;
+}
+
+void TVexmorReport::ParseTitleLine(const std::string& line)
+{
+    std::string rest;
+    if (!TextAfter(line, header::kTitle, rest))
+        return;
+    if (line.find(header::kFullReport) != std::string::npos) {
+        itsFullReport_ = true;
+    } else {
+        std::string owner;
+        GetWordN(WordDelims(), line, 1, owner);
+        TrimChars(WordDelims(), owner);
+        if (!owner.empty())
+            raceOwner_ = owner;
+    }
+    TrimSpaces(rest);
+    std::string game;
+    if (!GetWordN(WordDelims(), rest, 1, game))
+        return;
+    TrimChars(WordDelims(), game);
+    if (!game.empty())
+        gameName_ = game;
+
+    std::string afterTurn;
+    if (!TextAfter(line, header::kTurn, afterTurn))
+        return;
+    TrimSpaces(afterTurn);
+    std::string word;
+    if (GetWordN(WordDelims(), afterTurn, 1, word)) {
+        if (std::optional<std::int32_t> turn = StrToInt32(word))
+            numTurn_ = *turn;
+    }
+    std::string dateText;
+    for (unsigned n : {3u, 4u, 6u}) {
+        GetWordN(WordDelims(), afterTurn, n, word);
+        dateText += ' ';
+        dateText += word;
+    }
+    TrimSpaces(dateText);
+    dateRep_ = ParseReportDate(dateText);
+}
+
+void TVexmorReport::ParseVersionLine(const std::string& line)
+{
+    std::string rest;
+    if (!TextAfter(line, header::kVersion, rest))
+        return;
+    TrimChars(WordDelims(), rest);
+    std::string version;
+    GetWordN(VersionDelims(), rest, 1, version);
+    TrimChars(WordDelims(), version);
+    versionRep_ = version;
+}
+
+void TVexmorReport::ParseSizeLine(const std::string& line)
+{
+    std::string rest;
+    if (!TextAfter(line, header::kSize, rest))
+        return;
+    FirstWordInt(rest, sizeMap_);
+    if (!TextAfter(line, header::kPlanets, rest))
+        return;
+    FirstWordInt(rest, planets_);
+    if (!TextAfter(line, header::kPlayers, rest))
+        return;
+    FirstWordInt(rest, races_);
+}
+
+std::string TVexmorReport::ParseReportDate(const std::string& dateText)
+{
+    static const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    std::string text = TrimmedSpaces(dateText);
+    std::string word;
+    std::uint16_t month = 0;
+    if (GetWordN(WordDelims(), text, 1, word)) {
+        TrimChars(WordDelims(), word);
+        UpCaseRus(word);
+        for (int m = 0; m < 12; ++m) {
+            if (word == kMonths[m])
+                month = static_cast<std::uint16_t>(m + 1);
+        }
+    }
+    auto wordNumber = [&](unsigned n) -> std::uint16_t {
+        std::string w;
+        if (!GetWordN(WordDelims(), text, n, w))
+            return 0;
+        TrimChars(WordDelims(), w);
+        std::optional<std::int32_t> value = StrToInt32(w);
+        return value ? static_cast<std::uint16_t>(static_cast<std::uint32_t>(*value) & 0xFFFFu) : 0;
+    };
+    std::uint16_t day = wordNumber(2);
+    std::uint16_t year = wordNumber(3);
+    if (day == 0 || month == 0 || year == 0)
+        return {};
+    std::string result;
+    FormatDateDMY(year, month, day, result);
+    return result;
+}
+
+void TVexmorReport::LoadLinesFromFile(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        throw FileError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw FileError("Read error on file \"" + fileName + "\". " + std::strerror(errno));
+    SetTextBytes(bytes);
+}
+
+void TVexmorReport::SetTextBytes(const std::string& bytes)
+{
+    Lines.clear();
+    TrailingLineBreak = false;
+    std::size_t start = 0;
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        Lines.emplace_back(bytes, start, i - start);
+        if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        Lines.emplace_back(bytes, start, size - start);
+    else
+        TrailingLineBreak = !Lines.empty();
+}
+
+std::string TVexmorReport::TextBytes() const
+{
+    std::size_t total = 0;
+    for (const std::string& line : Lines)
+        total += line.size() + 2;
+    std::string bytes;
+    bytes.reserve(total);
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        bytes += Lines[i];
+        if (i + 1 < Lines.size() || TrailingLineBreak)
+            bytes += "\r\n";
+    }
+    return bytes;
+}
+
+} // namespace quendril
