@@ -1,0 +1,143 @@
+#include "numbers.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+
+using namespace quendril;
+
+namespace {
+
+struct IntCase {
+    std::string text;
+    bool converts;
+    std::int32_t value;
+};
+
+class StrToInt32Test : public testing::TestWithParam<IntCase> {};
+
+TEST_P(StrToInt32Test, Converts)
+{
+    const IntCase& c = GetParam();
+    std::optional<std::int32_t> value = StrToInt32(c.text);
+    ASSERT_EQ(value.has_value(), c.converts) << '"' << c.text << '"';
+    if (c.converts) {
+        EXPECT_EQ(*value, c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrToInt32Test,
+    testing::Values(IntCase{"12", true, 12}, IntCase{"  12", true, 12}, IntCase{"12 ", false, 0},
+                    IntCase{"+7", true, 7}, IntCase{"-0", true, 0}, IntCase{"-3", true, -3},
+                    IntCase{"", false, 0}, IntCase{"   ", false, 0}, IntCase{"-", false, 0},
+                    IntCase{"+", false, 0}, IntCase{"12.5", false, 0}, IntCase{"1e2", false, 0},
+                    IntCase{"12a", false, 0}, IntCase{"\t12", false, 0},
+                    IntCase{"2147483647", true, 2147483647}, IntCase{"2147483648", false, 0},
+                    IntCase{"-2147483648", true, -2147483647 - 1}, IntCase{"-2147483649", false, 0},
+                    IntCase{"99999999999999999999", false, 0}, IntCase{"$FF", true, 255},
+                    IntCase{"$ff", true, 255}, IntCase{"x1A", true, 26}, IntCase{"X1a", true, 26},
+                    IntCase{"0x10", true, 16}, IntCase{"0X10", true, 16}, IntCase{"$", false, 0},
+                    IntCase{"0x", false, 0}, IntCase{"-$10", false, 0}, IntCase{"$7FFFFFFF", true, 2147483647},
+                    IntCase{"$80000000", false, 0}, IntCase{"$000080FF", true, 0x80FF},
+                    IntCase{"$00000000000000FF", true, 255}, IntCase{"$G", false, 0},
+                    IntCase{"007", true, 7}));
+
+struct RealCase {
+    std::string text;
+    bool converts;
+    long double value;
+};
+
+class StrToExtendedTest : public testing::TestWithParam<RealCase> {};
+
+TEST_P(StrToExtendedTest, Converts)
+{
+    const RealCase& c = GetParam();
+    std::optional<long double> value = StrToExtended(c.text);
+    ASSERT_EQ(value.has_value(), c.converts) << '"' << c.text << '"';
+    if (c.converts) {
+        EXPECT_EQ(*value, c.value) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrToExtendedTest,
+    testing::Values(RealCase{"12.5", true, 12.5L}, RealCase{"  12.5", true, 12.5L},
+                    RealCase{"12.5 ", false, 0}, RealCase{"1,5", false, 0}, RealCase{"", false, 0},
+                    RealCase{"-0", true, 0}, RealCase{"+3", true, 3}, RealCase{"1E3", true, 1000},
+                    RealCase{"1e-2", true, 0.01L}, RealCase{"2.5E+1", true, 25}, RealCase{".5", true, 0.5L},
+                    RealCase{"5.", true, 5}, RealCase{".", false, 0}, RealCase{"e5", false, 0},
+                    RealCase{"1e", false, 0}, RealCase{"1e+", false, 0}, RealCase{"---", false, 0},
+                    RealCase{"abc", false, 0}, RealCase{"12abc", false, 0}, RealCase{"$10", false, 0},
+                    RealCase{"inf", false, 0}, RealCase{"nan", false, 0}, RealCase{"0x10", false, 0},
+                    RealCase{"1E4000", true, 1E4000L}, RealCase{"1E5000", false, 0}));
+
+TEST(StrToDouble, BeyondTheDoubleRangeDoesNotConvert)
+{
+    EXPECT_FALSE(StrToDouble("1E4000").has_value());
+    EXPECT_FALSE(StrToDouble("-1E400").has_value());
+    EXPECT_EQ(StrToDouble("1E300").value(), 1E300);
+    EXPECT_EQ(StrToDouble("1E-400").value_or(-1), 0.0);
+}
+
+TEST(StrToExtended, DecimalPointIgnoresTheLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    EXPECT_EQ(StrToExtended("12.5").value_or(0), 12.5L);
+    EXPECT_FALSE(StrToExtended("12,5").has_value());
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(LeadingNumber, SortKeys)
+{
+    EXPECT_EQ(LeadingNumber("12abc"), 12.0);
+    EXPECT_EQ(LeadingNumber("1,5"), 1.0);
+    EXPECT_EQ(LeadingNumber("---"), 0.0);
+    EXPECT_EQ(LeadingNumber(""), 0.0);
+    EXPECT_EQ(LeadingNumber("abc"), 0.0);
+    EXPECT_EQ(LeadingNumber("  -2.5e1x"), -25.0);
+    EXPECT_EQ(LeadingNumber("3e"), 3.0);
+    EXPECT_EQ(LeadingNumber("1E400"), 0.0);
+}
+
+TEST(RoundHalfEven, HalvesGoToEven)
+{
+    EXPECT_EQ(RoundHalfEven(200.5L), 200);
+    EXPECT_EQ(RoundHalfEven(201.5L), 202);
+    EXPECT_EQ(RoundHalfEven(2.5L), 2);
+    EXPECT_EQ(RoundHalfEven(7.5L), 8);
+    EXPECT_EQ(RoundHalfEven(-2.5L), -2);
+    EXPECT_EQ(RoundHalfEven(2.4999L), 2);
+    EXPECT_EQ(RoundHalfEven(1E300L), 2147483647);
+    EXPECT_EQ(RoundHalfEven(-1E300L), -2147483647 - 1);
+}
+
+struct TwoDecimalCase {
+    double value;
+    const char* text;
+};
+
+class FormatTwoDecimalsTest : public testing::TestWithParam<TwoDecimalCase> {};
+
+TEST_P(FormatTwoDecimalsTest, Formats)
+{
+    EXPECT_EQ(FormatTwoDecimals(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatTwoDecimalsTest,
+    testing::Values(TwoDecimalCase{102.5, "102.50"}, TwoDecimalCase{0.125, "0.13"},
+                    TwoDecimalCase{-0.125, "-0.13"}, TwoDecimalCase{250, "250.00"},
+                    TwoDecimalCase{1000, "1000.00"}, TwoDecimalCase{0, "0.00"},
+                    TwoDecimalCase{-0.0, "0.00"}, TwoDecimalCase{-0.001, "0.00"},
+                    TwoDecimalCase{0.005, "0.01"}, TwoDecimalCase{0.0049, "0.00"},
+                    TwoDecimalCase{2.675, "2.68"}, TwoDecimalCase{1.005, "1.01"},
+                    TwoDecimalCase{99.995, "100.00"}, TwoDecimalCase{195, "195.00"},
+                    TwoDecimalCase{52.5, "52.50"}, TwoDecimalCase{-10, "-10.00"},
+                    TwoDecimalCase{1.0 / 3.0, "0.33"}, TwoDecimalCase{12345678.126, "12345678.13"},
+                    TwoDecimalCase{1e20, "100000000000000000000.00"}, TwoDecimalCase{0.0001, "0.00"}));
+
+} // namespace
