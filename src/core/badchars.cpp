@@ -1,0 +1,46 @@
+#include "badchars.h"
+
+#include <string_view>
+
+namespace quendril {
+
+bool IsBadChar(char c)
+{
+    const auto code = static_cast<unsigned char>(c);
+    return c == '/' || c == '\\' || code >= 0xC0;
+}
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return text;
+}
+
+} // namespace
+
+BadCharScan ScanBadChars(const std::vector<std::string>& lines,
+                         const std::function<bool(std::size_t lineNumber, std::size_t position)>& onFinding)
+{
+    if (lines.empty())
+        return BadCharScan::NothingToScan;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = TrimBlanks(lines[i]);
+        for (std::size_t p = 0; p < line.size(); ++p)
+            if (IsBadChar(line[p]) && !onFinding(i + 1, p + 1))
+                return BadCharScan::Cancelled;
+    }
+    return BadCharScan::Completed;
+}
+
+std::string BadCharMessage(std::size_t lineNumber, std::size_t position)
+{
+    return "\xCD\xE0\xE9\xE4\xE5\xED\xEE : \xD1\xF2\xF0\xEE\xEA\xE0N=" + std::to_string(lineNumber) +
+           "  \xD1\xE8\xEC\xE2\xEE\xEBN=" + std::to_string(position);
+}
+
+} // namespace quendril
