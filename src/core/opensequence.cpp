@@ -7,13 +7,17 @@
 namespace quendril {
 
 OpenResult LoadReportTables(const std::string& fileName, TVexmorReport& report, TListRaces& races,
-                            TListPlanets& planets)
+                            TListPlanets& planets, OpenCounts* counts)
 {
+    OpenCounts local;
+    OpenCounts& loaded = counts ? *counts : local;
     if (!report.LoadReport(fileName))
         return OpenResult::ReportRefused;
-    if (races.LoadRaces() > 0)
+    loaded.racesLoaded = races.LoadRaces();
+    if (loaded.racesLoaded > 0)
         races.SortByCol(0);
-    if (planets.LoadPlanets() <= 0)
+    loaded.planetsLoaded = planets.LoadPlanets();
+    if (loaded.planetsLoaded <= 0)
         return OpenResult::NoPlanets;
     if (planets.Planets() <= 0)
         return OpenResult::NoPlanetCount;

@@ -17,9 +17,15 @@ enum class OpenResult {
     NoPlanetCount,  // the planets table has no planet count: refused without a message
 };
 
+// What the loaders returned, for a caller that shows them.
+struct OpenCounts {
+    int racesLoaded = -1;
+    int planetsLoaded = 0;
+};
+
 // Throws FileError when the file exists but cannot be read.
 OpenResult LoadReportTables(const std::string& fileName, TVexmorReport& report, TListRaces& races,
-                            TListPlanets& planets);
+                            TListPlanets& planets, OpenCounts* counts = nullptr);
 
 // The system's messages, as Windows-1251 bytes.
 inline constexpr const char* kMsgReportRefused =

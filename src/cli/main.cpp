@@ -1,0 +1,170 @@
+// quendril-cli: the editor's core without its window.
+#include "badchars.h"
+#include "clireport.h"
+#include "planetedits.h"
+#include "savefile.h"
+#include "writeback.h"
+
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#ifdef QUENDRIL_CLI_RENDER
+#include "clirender.h"
+#endif
+
+using namespace quendril;
+using namespace quendril::cli;
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kRefused = 1;
+constexpr int kUsage = 2;
+
+const char* const kUsageText =
+    "usage: quendril-cli COMMAND ARGS\n"
+    "  info REPORT                 header values and what the tables loaded\n"
+    "  races REPORT                the races table, TAB-separated\n"
+    "  planets REPORT              the planets table, TAB-separated\n"
+    "  check REPORT                LINE<TAB>POSITION of every erroneous character\n"
+    "  apply REPORT EDITS OUT      apply planet edits (EDITS: file or -), write back, save to OUT\n"
+    "  render REPORT OUT.png [--width W]   draw the map (W x W pixels, default 440)\n"
+    "  --help                      this text\n";
+
+int Usage(const std::string& problem)
+{
+    if (!problem.empty())
+        std::cerr << "quendril-cli: " << problem << '\n';
+    std::cerr << kUsageText;
+    return kUsage;
+}
+
+int Info(const std::string& path)
+{
+    OpenedReport opened;
+    bool ok = opened.Open(path, std::cerr);
+    PrintInfo(opened, std::cout);
+    return ok ? kOk : kRefused;
+}
+
+int Table(const std::string& path, bool races)
+{
+    OpenedReport opened;
+    if (!opened.Open(path, std::cerr))
+        return kRefused;
+    if (races)
+        PrintTable(opened.races, std::cout);
+    else
+        PrintTable(opened.planets, std::cout);
+    return kOk;
+}
+
+int Check(const std::string& path)
+{
+    TVexmorReport report;
+    // The text is checked also when its header is refused.
+    if (!report.LoadReport(path) && report.FileNameReport() != path) {
+        std::cerr << Utf8(kMsgReportRefused) << '\n';
+        return kRefused;
+    }
+    ScanBadChars(report.Lines, [](std::size_t line, std::size_t position) {
+        std::cout << line << '\t' << position << '\n';
+        return true;
+    });
+    return kOk;
+}
+
+int Apply(const std::string& path, const std::string& editsPath, const std::string& outPath)
+{
+    OpenedReport opened;
+    if (!opened.Open(path, std::cerr))
+        return kRefused;
+    std::ifstream editsFile;
+    if (editsPath != "-") {
+        editsFile.open(editsPath, std::ios::binary);
+        if (!editsFile) {
+            std::cerr << "quendril-cli: cannot read the edits file \"" << editsPath << "\"\n";
+            return kRefused;
+        }
+    }
+    std::string error;
+    auto edits = ParsePlanetEdits(editsPath == "-" ? std::cin : editsFile, opened.planets, error);
+    if (!edits) {
+        std::cerr << "quendril-cli: " << editsPath << ": " << error << "; nothing was written\n";
+        return kRefused;
+    }
+    ApplyPlanetEdits(*edits, opened.planets);
+    bool selectingFromMap = false;
+    WriteBackPlanets(opened.report, opened.planets, selectingFromMap,
+                     [](std::size_t lines) { std::cout << Utf8(WriteBackDoneMessage(lines)) << '\n'; });
+    SaveFileSafely(outPath, opened.report.TextBytes());
+    return kOk;
+}
+
+int Render(const std::vector<std::string>& args)
+{
+#ifdef QUENDRIL_CLI_RENDER
+    int width = 440;
+    if (args.size() == 5 && args[3] == "--width") {
+        try {
+            width = std::stoi(args[4]);
+        } catch (const std::exception&) {
+            width = 0;
+        }
+        if (width < 41 || width > 20000)
+            return Usage("--width takes a whole number from 41 to 20000");
+    } else if (args.size() != 3) {
+        return Usage("render takes REPORT OUT.png [--width W]");
+    }
+    OpenedReport opened;
+    if (!opened.Open(args[1], std::cerr))
+        return kRefused;
+    return RenderMap(opened, args[2], width, std::cerr) ? kOk : kRefused;
+#else
+    (void)args;
+    std::cerr << "quendril-cli: this build has no map drawing (built without Qt)\n";
+    return kRefused;
+#endif
+}
+
+int Run(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        return Usage("no command");
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << kUsageText;
+        return kOk;
+    }
+    if ((command == "info" || command == "races" || command == "planets" || command == "check") && args.size() != 2)
+        return Usage(command + " takes one REPORT");
+    if (command == "info")
+        return Info(args[1]);
+    if (command == "races" || command == "planets")
+        return Table(args[1], command == "races");
+    if (command == "check")
+        return Check(args[1]);
+    if (command == "apply") {
+        if (args.size() != 4)
+            return Usage("apply takes REPORT EDITS OUT");
+        return Apply(args[1], args[2], args[3]);
+    }
+    if (command == "render")
+        return Render(args);
+    return Usage("unknown command \"" + command + "\"");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return Run(args);
+    } catch (const std::exception& error) {
+        std::cerr << "quendril-cli: " << error.what() << '\n';
+        return kRefused;
+    }
+}

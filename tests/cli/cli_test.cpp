@@ -1,0 +1,200 @@
+// Runs quendril-cli as a process on small fixture reports.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+const std::string kFixtures = std::string(QUENDRIL_FIXTURES) + "/cli/";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class Cli : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() /
+               ("quendril-cli-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    ToolRun Cmd(const std::string& args, const std::string& input = "")
+    {
+        std::string in = Path("stdin"), out = Path("stdout"), err = Path("stderr");
+        std::ofstream(in, std::ios::binary) << input;
+        std::string command = std::string("'") + QUENDRIL_CLI + "' " + args + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
+        int raw = std::system(command.c_str());
+        ToolRun run;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = ReadFile(out);
+        run.err = ReadFile(err);
+        return run;
+    }
+
+    std::string Copy(const std::string& fixture)
+    {
+        std::string target = Path(fixture);
+        fs::copy_file(kFixtures + fixture, target, fs::copy_options::overwrite_existing);
+        return target;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Cli, InfoOfAPlayersReport)
+{
+    std::string report = Copy("small.rep");
+    ToolRun run = Cmd("info '" + report + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "FileNameReport=" + report +
+                           "\nGameName=Andromeda\nRaceOwner=Zorgons\nItsFullReport=false\nNumTurn=12\n"
+                           "SizeMap=200\nRaces=3\nPlanets=6\nVersionRep=2.1\nDateRep=05.03.2001\n"
+                           "LoadRaces=3\nRacesL=2\nSumPop=1241.56\nLoadPlanets=6\n");
+}
+
+TEST_F(Cli, InfoOfARefusedHeader)
+{
+    std::string report = Copy("badheader.rep");
+    ToolRun run = Cmd("info '" + report + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Ошибка при открытии файлы-отчета\n");
+    EXPECT_EQ(run.out, "FileNameReport=" + report +
+                           "\nGameName=\nRaceOwner=\nItsFullReport=false\nNumTurn=-1\nSizeMap=-1\n"
+                           "Races=-1\nPlanets=-1\nVersionRep=\nDateRep=\n");
+}
+
+TEST_F(Cli, TablesAfterTheOpenSequence)
+{
+    std::string report = Copy("small.rep");
+    ToolRun races = Cmd("races '" + report + "'");
+    EXPECT_EQ(races.status, 0);
+    std::istringstream raceLines(races.out);
+    std::string line;
+    std::getline(raceLines, line);
+    EXPECT_EQ(line, "Races\tD\tW\tS\tC\tP\tI\t#\tR\tV\t\tColor");
+    std::getline(raceLines, line);
+    EXPECT_EQ(line.substr(0, 7), "Aliens\t"); // sorted by name, byte-wise
+    std::getline(raceLines, line);
+    EXPECT_EQ(line.substr(0, 8), "Zorgons\t");
+    std::getline(raceLines, line);
+    EXPECT_EQ(line.substr(0, 15), "Квакеры\t");
+
+    ToolRun planets = Cmd("planets '" + report + "'");
+    EXPECT_EQ(planets.status, 0);
+    std::istringstream planetLines(planets.out);
+    std::getline(planetLines, line);
+    EXPECT_EQ(line, "#\tNamePlanet\tSize\tPop\tInd\tRes\tProduction\t$\tMat\tCol\tL\tRace\tX\tY\t");
+    std::getline(planetLines, line);
+    EXPECT_EQ(line, "1\tHome\t1000.00\t1000.00\t1000.00\t10.00\tDrive\t0.00\t0.00\t0.00\t1\tZorgons\t10.50\t20.25\t---");
+    for (int row = 2; row <= 6; ++row)
+        std::getline(planetLines, line);
+    EXPECT_EQ(line, "6\t---\t---\t---\t---\t---\t---\t---\t---\t---\t---\tUnidentified\t199.00\t1.00\t---");
+}
+
+TEST_F(Cli, ReportWithoutPlanetsIsRefused)
+{
+    ToolRun run = Cmd("planets '" + Copy("noplanets.rep") + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Ошибка в планетах\n");
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(Cli, CheckNumbersAsTheWindowDoes)
+{
+    ToolRun run = Cmd("check '" + Copy("badheader.rep") + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "4\t2\n5\t3\n");
+    ToolRun small = Cmd("check '" + Copy("small.rep") + "'");
+    EXPECT_EQ(small.status, 0);
+    EXPECT_EQ(small.out.substr(0, 4), "9\t1\n"); // the Cyrillic race name comes first
+}
+
+TEST_F(Cli, ApplyMovesAndResizesThenSaves)
+{
+    std::string report = Copy("small.rep");
+    std::string out = Path("out.rep");
+    ToolRun run = Cmd("apply '" + report + "' - '" + out + "'", "Size\t#\tX\tY\n300\t5\t\t\n\t3\t12.345\t7\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Готово! 30\n");
+    std::string saved = ReadFile(out);
+    EXPECT_NE(saved.find("\r\n3 12.35 7.00 \xCA\xEE\xEB\xEE\xED\xE8\xFF 250.00 20.00 10.00 5.00 Capital 1.00 2.00 3.00 0\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("\r\n5 60.00 60.00 Ice 300.00 1.00 0.00 0.00\r\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(report), ReadFile(kFixtures + "small.rep"));
+}
+
+TEST_F(Cli, ApplyOntoTheReportItself)
+{
+    std::string report = Copy("small.rep");
+    std::string edits = Path("edits.tsv");
+    std::ofstream(edits) << "#\tX\n6\t1\n";
+    ASSERT_EQ(Cmd("apply '" + report + "' '" + edits + "' '" + report + "'").status, 0);
+    EXPECT_NE(ReadFile(report).find("\r\n6 1.00 1.00\r\n"), std::string::npos);
+}
+
+struct BadEdit {
+    const char* name;
+    const char* edits;
+    const char* line;
+};
+
+class CliBadEdits : public Cli, public testing::WithParamInterface<BadEdit> {};
+
+TEST_P(CliBadEdits, RefuseTheWholeEditAndWriteNothing)
+{
+    std::string report = Copy("small.rep");
+    std::string out = Path("out.rep");
+    ToolRun run = Cmd("apply '" + report + "' - '" + out + "'", GetParam().edits);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(GetParam().line), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliBadEdits,
+    testing::Values(BadEdit{"unknownPlanet", "#\tX\n1\t5\n7\t5\n", "line 3"},
+                    BadEdit{"badNumber", "#\tX\n1\t5,5\n", "line 2"},
+                    BadEdit{"noNumberColumn", "X\tY\n1\t2\n", "line 1"},
+                    BadEdit{"unknownCaption", "#\tZ\n1\t2\n", "line 1"},
+                    BadEdit{"duplicateCaption", "#\tX\tX\n1\t2\t3\n", "line 1"},
+                    BadEdit{"emptyFile", "", "line 1"}),
+    [](const testing::TestParamInfo<BadEdit>& info) { return info.param.name; });
+
+TEST_F(Cli, UsageErrors)
+{
+    EXPECT_EQ(Cmd("").status, 2);
+    EXPECT_EQ(Cmd("frobnicate x").status, 2);
+    EXPECT_EQ(Cmd("info").status, 2);
+    ToolRun help = Cmd("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: quendril-cli"), std::string::npos);
+}
+
+TEST_F(Cli, MissingReportIsRefused)
+{
+    ToolRun run = Cmd("info '" + Path("missing.rep") + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Ошибка при открытии файлы-отчета\n");
+}
+
+} // namespace
