@@ -22,7 +22,11 @@ public:
     std::int32_t LoadPlanets();
 
 private:
+    void ResetTable();
     void CopyHeader();
+    std::int32_t ReadSections(const std::vector<std::string>& lines, const std::string& raceOwner);
+    std::vector<std::string> PlanetRow(const std::string& race,
+                                       const std::vector<std::string_view>& words) const;
     bool itsFullReport_ = false;
     std::int32_t races_ = -1;
     std::int32_t sizeMap_ = -1;

@@ -25,6 +25,8 @@ public:
 
 private:
     void SetCaptions();
+    std::int32_t ReadStatusBlock(const std::vector<std::string>& lines);
+    void AddRaceRow(int row, std::string_view line);
     std::string raceOwner_;
     bool itsFullReport_ = false;
     std::int32_t races_ = -1;

@@ -72,11 +72,43 @@ public:
     std::function<void(bool busy)> OnBusy;         // hourglass over the grid
 
 protected:
+    // OnBusy(true) now and OnBusy(false) when the scope ends, also by an error.
+    class BusyScope {
+    public:
+        explicit BusyScope(const std::function<void(bool)>& hook);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        std::function<void(bool)> hook_;
+    };
+    // BeginUpdate now, EndUpdate when the scope ends.
+    class UpdateScope {
+    public:
+        explicit UpdateScope(qsStringGrid& grid) : grid_(grid) { grid_.BeginUpdate(); }
+        ~UpdateScope() { grid_.EndUpdate(); }
+        UpdateScope(const UpdateScope&) = delete;
+        UpdateScope& operator=(const UpdateScope&) = delete;
+
+    private:
+        qsStringGrid& grid_;
+    };
+    // Tabs and blanks off both ends, as the loaders strip every report line.
+    static std::string_view StripTabsBlanks(std::string_view text);
+
     void Changed();
     // Cut to the caption row and one empty data row.
     void ClearToOneEmptyRow();
+    // Replace a whole row, or add one when row is RowCount(); the cells are
+    // cut or padded to the column count.
+    void SetRowCells(int row, std::vector<std::string> cells);
 
 private:
+    void SortDataRowsByNumber(int col);
+    void SortDataRowsByText(int col);
+    void ReorderDataRows(const std::vector<std::size_t>& order);
+
     std::vector<std::vector<std::string>> rows_;
     int colCount_ = 3;
     std::vector<int> colWidths_;

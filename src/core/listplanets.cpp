@@ -1,0 +1,141 @@
+#include "listplanets.h"
+
+#include "reportformat.h"
+#include "textutils.h"
+#include "vexmorreport.h"
+
+#include <array>
+
+namespace quendril {
+
+namespace {
+
+constexpr std::array<int, pcol::kCount> kWidths = {36, 136, 72, 72, 72, 36, 72, 72,
+                                                   72, 72,  72, 136, 36, 36, 136};
+constexpr std::array<const char*, pcol::kCount> kCaptions = {
+    "#", "NamePlanet", "Size", "Pop", "Ind", "Res", "Production", "$",
+    "Mat", "Col", "L", "Race", "X", "Y", ""};
+
+// Which column each word of a planet line fills, by the section's owner.
+template <std::size_t N>
+void FillWords(const std::array<int, N>& columns, const std::vector<std::string_view>& words,
+               std::vector<std::string>& cells)
+{
+    for (std::size_t k = 0; k < N; ++k) {
+        auto col = static_cast<std::size_t>(columns[k]);
+        if (col < cells.size())
+            cells[col] = k < words.size() ? std::string(words[k]) : std::string();
+    }
+}
+
+} // namespace
+
+TListPlanets::TListPlanets()
+{
+    DefaultRowHeight = 18;
+    DefaultColWidth = 36;
+    SetColCount(pcol::kCount);
+    SetRowCount(2);
+    for (int col = 0; col < pcol::kCount; ++col) {
+        SetColWidth(col, kWidths[static_cast<std::size_t>(col)]);
+        SetCell(col, 0, kCaptions[static_cast<std::size_t>(col)]);
+    }
+    ColsIsNum = "0 2 3 4 5 7 8 9 10 12 13";
+}
+
+TListPlanets::~TListPlanets()
+{
+    report_ = nullptr;
+}
+
+void TListPlanets::ResetTable()
+{
+    SortCol = -1;
+    ColsForSort.clear();
+    ClearToOneEmptyRow();
+    itsFullReport_ = false;
+    races_ = sizeMap_ = planets_ = -1;
+}
+
+void TListPlanets::CopyHeader()
+{
+    itsFullReport_ = report_->ItsFullReport();
+    races_ = report_->Races();
+    sizeMap_ = report_->SizeMap();
+    planets_ = report_->Planets();
+}
+
+void TListPlanets::SetVexmorReport(TVexmorReport* report)
+{
+    UpdateScope update(*this);
+    ResetTable();
+    report_ = report;
+    if (report_)
+        CopyHeader();
+}
+
+std::int32_t TListPlanets::LoadPlanets()
+{
+    UpdateScope update(*this);
+    ResetTable();
+    if (!report_)
+        return 0;
+    CopyHeader();
+    return ReadSections(report_->Lines, report_->RaceOwner());
+}
+
+std::int32_t TListPlanets::ReadSections(const std::vector<std::string>& lines,
+                                        const std::string& raceOwner)
+{
+    std::string race;
+    bool inSection = false;
+    int rows = 0;
+    int sectionLines = 0;
+    int nonEmpty = 0;
+    std::vector<std::string_view> words;
+    for (const std::string& raw : lines) {
+        std::string_view line = StripTabsBlanks(raw);
+        if (line.empty()) {
+            if (sectionLines > 2) {
+                race.clear();
+                inSection = false;
+                sectionLines = 0;
+            }
+            continue;
+        }
+        ++nonEmpty;
+        bool split = false;
+        if (nonEmpty > body::kLinesBeforeSections && line.find(body::kPlanets) != std::string_view::npos) {
+            words = SplitWords(WordDelims(), line);
+            split = true;
+            if (words.size() >= 2 && words[1] == body::kPlanets) {
+                inSection = true;
+                race = words[0] == body::kYour ? raceOwner : std::string(words[0]);
+            }
+        }
+        if (!inSection || ++sectionLines <= 2)
+            continue;
+        if (!split)
+            words = SplitWords(WordDelims(), line);
+        ++rows;
+        SetRowCells(rows, PlanetRow(race, words));
+    }
+    return rows;
+}
+
+std::vector<std::string> TListPlanets::PlanetRow(const std::string& race,
+                                                 const std::vector<std::string_view>& words) const
+{
+    std::vector<std::string> cells(static_cast<std::size_t>(ColCount()), body::kNoField);
+    if (pcol::kRace < ColCount())
+        cells[pcol::kRace] = race;
+    if (race == body::kUninhabited)
+        FillWords(kUninhabitedWords, words, cells);
+    else if (race == body::kUnidentified)
+        FillWords(kUnidentifiedWords, words, cells);
+    else
+        FillWords(kRacePlanetWords, words, cells);
+    return cells;
+}
+
+} // namespace quendril

@@ -1,0 +1,311 @@
+#include "stringgrid.h"
+
+#include "numbers.h"
+#include "textutils.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace quendril {
+
+namespace {
+
+const std::string kEmptyCell;
+
+// Blanks (code 32 only) off both ends, without copying.
+std::string_view StripBlanks(std::string_view text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    std::size_t begin = 0;
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    return text.substr(begin, end - begin);
+}
+
+// Most numeric cells are plain whole numbers; read them without the general
+// parser. Up to 15 digits the value is exact in a double, as the parser gives.
+double NumericKey(std::string_view text)
+{
+    std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    const std::size_t digits = text.size() - i;
+    if (digits == 0 || digits > 15)
+        return LeadingNumber(text);
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return LeadingNumber(text);
+        value = value * 10 + (text[i] - '0');
+    }
+    return static_cast<double>(text[0] == '-' ? -value : value);
+}
+
+} // namespace
+
+qsStringGrid::BusyScope::BusyScope(const std::function<void(bool)>& hook) : hook_(hook)
+{
+    if (hook_)
+        hook_(true);
+}
+
+qsStringGrid::BusyScope::~BusyScope()
+{
+    if (hook_)
+        hook_(false);
+}
+
+std::string_view qsStringGrid::StripTabsBlanks(std::string_view text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    std::size_t begin = 0;
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
+        ++begin;
+    return text.substr(begin, end - begin);
+}
+
+qsStringGrid::qsStringGrid()
+    : rows_(2, std::vector<std::string>(3)), colWidths_(3, -1)
+{
+}
+
+qsStringGrid::~qsStringGrid() = default;
+
+void qsStringGrid::SetRowCount(int rows)
+{
+    rows = std::max(rows, 1);
+    rows_.resize(static_cast<std::size_t>(rows), std::vector<std::string>(colCount_));
+    row_ = std::clamp(row_, 1, std::max(1, rows - 1));
+    Changed();
+}
+
+void qsStringGrid::SetColCount(int cols)
+{
+    cols = std::max(cols, 1);
+    colCount_ = cols;
+    for (std::vector<std::string>& row : rows_)
+        row.resize(static_cast<std::size_t>(cols));
+    colWidths_.resize(static_cast<std::size_t>(cols), -1);
+    col_ = std::min(col_, cols - 1);
+    Changed();
+}
+
+const std::string& qsStringGrid::Cell(int col, int row) const
+{
+    if (col < 0 || col >= colCount_ || row < 0 || row >= RowCount())
+        return kEmptyCell;
+    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+}
+
+void qsStringGrid::SetCell(int col, int row, std::string text)
+{
+    if (col < 0 || col >= colCount_ || row < 0 || row >= RowCount())
+        return;
+    rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = std::move(text);
+    if (updateDepth_ > 0)
+        pendingReset_ = true;
+    else if (OnCellChanged)
+        OnCellChanged(col, row);
+}
+
+int qsStringGrid::ColWidth(int col) const
+{
+    if (col < 0 || col >= colCount_)
+        return DefaultColWidth;
+    int width = colWidths_[static_cast<std::size_t>(col)];
+    return width < 0 ? DefaultColWidth : width;
+}
+
+void qsStringGrid::SetColWidth(int col, int width)
+{
+    if (col >= 0 && col < colCount_)
+        colWidths_[static_cast<std::size_t>(col)] = std::max(width, 0);
+}
+
+ColumnSet qsStringGrid::ParseColsSet(std::string_view list)
+{
+    ColumnSet set;
+    for (std::string_view word : SplitWords(ColumnListDelims(), list)) {
+        std::optional<std::int32_t> col = StrToInt32(word);
+        if (col && *col >= 0 && *col <= 255)
+            set.set(static_cast<std::size_t>(*col));
+    }
+    return set;
+}
+
+int qsStringGrid::FindRow(std::uint8_t mode, int col, std::string_view text) const
+{
+    if (col < 0 || col >= colCount_)
+        return -1;
+    for (int row = 1; row < RowCount(); ++row) {
+        if (MatchText(mode, false, text, StripBlanks(Cell(col, row))))
+            return row;
+    }
+    return -1;
+}
+
+std::string qsStringGrid::GetCellStr(int col, int row) const
+{
+    if (col < 0 || row <= 0)
+        return {};
+    return std::string(StripBlanks(Cell(col, row)));
+}
+
+std::int32_t qsStringGrid::GetCellInt(int col, int row) const
+{
+    if (col < 0 || row <= 0)
+        return 0;
+    return StrToInt32(StripBlanks(Cell(col, row))).value_or(0);
+}
+
+double qsStringGrid::GetCellFloat(int col, int row) const
+{
+    if (col < 0 || row <= 0)
+        return 0;
+    return StrToDouble(StripBlanks(Cell(col, row))).value_or(0);
+}
+
+void qsStringGrid::SortByCol(int col)
+{
+    SortCol = -1;
+    ColsForSort.clear();
+    if (col < 0 || col >= colCount_)
+        return;
+    // Declared before the busy scope, so the repaint comes after the cursor is back.
+    struct RepaintScope {
+        qsStringGrid& grid;
+        ~RepaintScope() { grid.Changed(); }
+    } repaint{*this};
+    BusyScope busy(OnBusy);
+    SortCol = col;
+    const bool numeric = col <= 255 && ParseColsSet(ColsIsNum).test(static_cast<std::size_t>(col));
+    if (numeric)
+        SortDataRowsByNumber(col);
+    else
+        SortDataRowsByText(col);
+}
+
+// Ascending and stable, the order of an exchange sort that swaps only when
+// the upper key is greater, with each key read once.
+void qsStringGrid::SortDataRowsByNumber(int col)
+{
+    const std::size_t count = rows_.size() - 1;
+    if (count < 2)
+        return;
+    std::vector<double> keys(count);
+    for (std::size_t i = 0; i < count; ++i)
+        keys[i] = NumericKey(StripBlanks(rows_[i + 1][static_cast<std::size_t>(col)]));
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    ReorderDataRows(order);
+}
+
+void qsStringGrid::SortDataRowsByText(int col)
+{
+    const std::size_t count = rows_.size() - 1;
+    if (count < 2)
+        return;
+    // Views into the cells: nothing changes them until the rows are moved.
+    // string_view compares bytes as unsigned codes, shorter prefix first.
+    std::vector<std::string_view> keys(count);
+    for (std::size_t i = 0; i < count; ++i)
+        keys[i] = StripBlanks(rows_[i + 1][static_cast<std::size_t>(col)]);
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    ReorderDataRows(order);
+}
+
+// order[k] is the data row (from 0) that becomes data row k. All allocation
+// happens before the first row moves, so a failure loses no row.
+void qsStringGrid::ReorderDataRows(const std::vector<std::size_t>& order)
+{
+    std::vector<std::vector<std::string>> sorted;
+    sorted.reserve(rows_.size());
+    sorted.push_back(std::move(rows_[0]));
+    for (std::size_t from : order)
+        sorted.push_back(std::move(rows_[from + 1]));
+    rows_.swap(sorted);
+}
+
+CellLook qsStringGrid::DrawCell(int col, int row) const
+{
+    if (row != 0)
+        return CellLook::Standard;
+    CellLook look = (SortCol >= 0 && col == SortCol) ? CellLook::SortCaption : CellLook::Standard;
+    for (std::string_view word : SplitWords(ColumnListDelims(), ColsForSort)) {
+        std::optional<std::int32_t> value = StrToInt32(word);
+        if (value && *value == col)
+            return CellLook::ForSortCaption;
+    }
+    return look;
+}
+
+void qsStringGrid::MoveCurrent(int col, int row)
+{
+    if (col < 0 || col >= colCount_ || row < 1 || row >= RowCount())
+        return;
+    if (col == col_ && row == row_)
+        return;
+    if (OnSelectCell)
+        OnSelectCell(col, row);
+    // The handler may have reloaded the grid under us.
+    if (col >= colCount_ || row >= RowCount())
+        return;
+    col_ = col;
+    row_ = row;
+    if (OnCurrentChanged)
+        OnCurrentChanged();
+}
+
+void qsStringGrid::BeginUpdate()
+{
+    ++updateDepth_;
+}
+
+void qsStringGrid::EndUpdate()
+{
+    if (updateDepth_ == 0)
+        return;
+    if (--updateDepth_ == 0 && pendingReset_) {
+        pendingReset_ = false;
+        if (OnReset)
+            OnReset();
+    }
+}
+
+void qsStringGrid::Changed()
+{
+    if (updateDepth_ > 0)
+        pendingReset_ = true;
+    else if (OnReset)
+        OnReset();
+}
+
+void qsStringGrid::ClearToOneEmptyRow()
+{
+    UpdateScope update(*this);
+    SetRowCount(2);
+    std::vector<std::string>& first = rows_[1];
+    std::fill(first.begin(), first.end(), std::string());
+    pendingReset_ = true;
+}
+
+void qsStringGrid::SetRowCells(int row, std::vector<std::string> cells)
+{
+    if (row < 0 || row > RowCount())
+        return;
+    cells.resize(static_cast<std::size_t>(colCount_));
+    if (row == RowCount())
+        rows_.push_back(std::move(cells));
+    else
+        rows_[static_cast<std::size_t>(row)] = std::move(cells);
+    Changed();
+}
+
+} // namespace quendril

@@ -1,0 +1,555 @@
+#include "numbers.h"
+#include "stringgrid.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace quendril;
+
+namespace {
+
+// A grid of one column of keys and a second column tagging each row's origin.
+qsStringGrid KeyGrid(const std::vector<std::string>& keys, std::string colsIsNum = "0")
+{
+    qsStringGrid grid;
+    grid.SetColCount(2);
+    grid.SetRowCount(static_cast<int>(keys.size()) + 1);
+    grid.SetCell(0, 0, "key");
+    grid.SetCell(1, 0, "tag");
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        grid.SetCell(0, static_cast<int>(i) + 1, keys[i]);
+        grid.SetCell(1, static_cast<int>(i) + 1, "r" + std::to_string(i + 1));
+    }
+    grid.ColsIsNum = std::move(colsIsNum);
+    return grid;
+}
+
+std::vector<std::string> Column(const qsStringGrid& grid, int col)
+{
+    std::vector<std::string> cells;
+    for (int row = 1; row < grid.RowCount(); ++row)
+        cells.push_back(grid.Cell(col, row));
+    return cells;
+}
+
+TEST(StringGrid, ConstructionSettings)
+{
+    qsStringGrid grid;
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.ColCount(), 3);
+    EXPECT_EQ(grid.DefaultRowHeight, 18);
+    EXPECT_EQ(grid.DefaultColWidth, 36);
+    EXPECT_EQ(grid.ColWidth(2), 36);
+    EXPECT_EQ(grid.SortCol, -1);
+    EXPECT_TRUE(grid.ColsIsNum.empty());
+    EXPECT_TRUE(grid.ColsForSort.empty());
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Col(), 1);
+}
+
+TEST(StringGrid, CellsOutsideTheExtentReadEmptyAndIgnoreWrites)
+{
+    qsStringGrid grid;
+    grid.SetCell(5, 1, "x");
+    grid.SetCell(0, 9, "x");
+    grid.SetCell(-1, 0, "x");
+    EXPECT_EQ(grid.Cell(5, 1), "");
+    EXPECT_EQ(grid.Cell(0, 9), "");
+    EXPECT_EQ(grid.Cell(-1, -1), "");
+    grid.SetCell(2, 1, "kept");
+    grid.SetRowCount(5);
+    grid.SetColCount(4);
+    EXPECT_EQ(grid.Cell(2, 1), "kept");
+    EXPECT_EQ(grid.Cell(3, 4), "");
+    grid.SetRowCount(1);
+    EXPECT_EQ(grid.Cell(2, 1), "");
+}
+
+TEST(StringGrid, ColumnWidthsFollowTheDefaultUntilSet)
+{
+    qsStringGrid grid;
+    grid.SetColWidth(1, 100);
+    grid.DefaultColWidth = 50;
+    grid.SetColCount(5);
+    EXPECT_EQ(grid.ColWidth(0), 50);
+    EXPECT_EQ(grid.ColWidth(1), 100);
+    EXPECT_EQ(grid.ColWidth(4), 50);
+}
+
+struct ColsCase {
+    const char* name;
+    std::string list;
+    std::vector<std::size_t> members;
+};
+
+class ParseColsSetTest : public testing::TestWithParam<ColsCase> {};
+
+TEST_P(ParseColsSetTest, BuildsTheSet)
+{
+    ColumnSet expected;
+    for (std::size_t m : GetParam().members)
+        expected.set(m);
+    EXPECT_EQ(qsStringGrid::ParseColsSet(GetParam().list), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseColsSetTest,
+    testing::Values(ColsCase{"mixed", "1, 2;x 300 -4 |7", {1, 2, 7}},
+                    ColsCase{"outOfRangeAndReal", "256 1e2 7", {7}},
+                    ColsCase{"empty", "", {}},
+                    ColsCase{"blanks", "   ", {}},
+                    ColsCase{"limits", "0\t255", {0, 255}},
+                    ColsCase{"hex", "$A 0x0b", {10, 11}},
+                    ColsCase{"planets", "0 2 3 4 5 7 8 9 10 12 13", {0, 2, 3, 4, 5, 7, 8, 9, 10, 12, 13}}),
+    [](const testing::TestParamInfo<ColsCase>& info) { return info.param.name; });
+
+struct ReaderCase {
+    const char* name;
+    std::string cell;
+    std::string str;
+    std::int32_t whole;
+    double real;
+};
+
+class CellReaderTest : public testing::TestWithParam<ReaderCase> {};
+
+TEST_P(CellReaderTest, ReadsTheCell)
+{
+    qsStringGrid grid;
+    grid.SetCell(1, 1, GetParam().cell);
+    EXPECT_EQ(grid.GetCellStr(1, 1), GetParam().str);
+    EXPECT_EQ(grid.GetCellInt(1, 1), GetParam().whole);
+    EXPECT_DOUBLE_EQ(grid.GetCellFloat(1, 1), GetParam().real);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CellReaderTest,
+    testing::Values(ReaderCase{"blanksAround", " 12 ", "12", 12, 12.0},
+                    ReaderCase{"fraction", "12.5", "12.5", 0, 12.5},
+                    ReaderCase{"comma", "1,5", "1,5", 0, 0.0},
+                    ReaderCase{"letters", "abc", "abc", 0, 0.0},
+                    ReaderCase{"noField", "---", "---", 0, 0.0},
+                    ReaderCase{"empty", "", "", 0, 0.0},
+                    ReaderCase{"tabStays", "\t12", "\t12", 0, 0.0},
+                    ReaderCase{"exponent", "1E3", "1E3", 0, 1000.0},
+                    ReaderCase{"hex", "$10", "$10", 16, 0.0},
+                    ReaderCase{"tooBig", "3000000000", "3000000000", 0, 3e9}),
+    [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
+
+TEST(StringGrid, ReadersGiveNothingForTheCaptionRowOrNegativeColumn)
+{
+    qsStringGrid grid;
+    grid.SetCell(1, 0, "42");
+    grid.SetCell(0, 1, "7");
+    EXPECT_EQ(grid.GetCellStr(1, 0), "");
+    EXPECT_EQ(grid.GetCellInt(1, 0), 0);
+    EXPECT_EQ(grid.GetCellFloat(1, 0), 0.0);
+    EXPECT_EQ(grid.GetCellStr(-1, 1), "");
+    EXPECT_EQ(grid.GetCellInt(-1, 1), 0);
+    EXPECT_EQ(grid.GetCellFloat(-1, 1), 0.0);
+}
+
+struct FindCase {
+    const char* name;
+    std::uint8_t mode;
+    int col;
+    std::string text;
+    int row;
+};
+
+class FindRowTest : public testing::TestWithParam<FindCase> {};
+
+TEST_P(FindRowTest, FindsTheFirstMatchingRow)
+{
+    qsStringGrid grid = KeyGrid({"alpha", " Alpha ", "Alphabet", "beta"});
+    EXPECT_EQ(grid.FindRow(GetParam().mode, GetParam().col, GetParam().text), GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindRowTest,
+    testing::Values(FindCase{"equalSkipsCase", 2, 0, "Alpha", 2},
+                    FindCase{"emptyText", 2, 0, "", -1},
+                    FindCase{"blankText", 0, 0, "  ", -1},
+                    FindCase{"prefix", 1, 0, "Alph", 2},
+                    FindCase{"contains", 0, 0, "bet", 3},
+                    FindCase{"none", 2, 0, "gamma", -1},
+                    FindCase{"captionNotSearched", 2, 0, "key", -1},
+                    FindCase{"negativeColumn", 2, -1, "alpha", -1},
+                    FindCase{"columnPastEnd", 2, 2, "alpha", -1}),
+    [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
+
+struct SortCase {
+    const char* name;
+    std::string colsIsNum;
+    std::vector<std::string> keys;
+    std::vector<std::string> sorted;
+};
+
+class SortByColTest : public testing::TestWithParam<SortCase> {};
+
+TEST_P(SortByColTest, OrdersTheRows)
+{
+    qsStringGrid grid = KeyGrid(GetParam().keys, GetParam().colsIsNum);
+    grid.SortByCol(0);
+    EXPECT_EQ(Column(grid, 0), GetParam().sorted);
+    EXPECT_EQ(grid.SortCol, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortByColTest,
+    testing::Values(
+        SortCase{"numbers", "0 2 3", {"10", "9", "100"}, {"9", "10", "100"}},
+        SortCase{"numbersAsText", "1 2 3", {"10", "9", "100"}, {"10", "100", "9"}},
+        SortCase{"noNumberIsZero", "0", {"0.5", "---", "0", "", "-1"}, {"-1", "---", "0", "", "0.5"}},
+        SortCase{"blanksStripped", "0", {" 20", "3 "}, {"3 ", " 20"}},
+        SortCase{"reals", "0", {"1E3", "-2.5", "12.25", "12.2"}, {"-2.5", "12.2", "12.25", "1E3"}},
+        SortCase{"capitalFirst", "", {"alpha", "Zeta"}, {"Zeta", "alpha"}},
+        SortCase{"prefixFirst", "", {"Abc", "Ab"}, {"Ab", "Abc"}},
+        SortCase{"cyrillicAfterLatin", "", {"\xC0\xEB\xFC\xF4\xE0", "zeta", "Zeta"}, {"Zeta", "zeta", "\xC0\xEB\xFC\xF4\xE0"}},
+        SortCase{"yoBeforeA", "", {"\xC0", "\xA8"}, {"\xA8", "\xC0"}}),
+    [](const testing::TestParamInfo<SortCase>& info) { return info.param.name; });
+
+// The key of a numeric cell that begins with a number and goes on with other
+// characters is that leading number.
+TEST(StringGridSort, PartialNumbersSortByTheirLeadingNumber)
+{
+    qsStringGrid grid = KeyGrid({"13", "12abc", "1,5", "11", "0.9", "1e", "x5", "2"});
+    grid.SortByCol(0);
+    EXPECT_EQ(Column(grid, 0),
+              (std::vector<std::string>{"x5", "0.9", "1,5", "1e", "2", "11", "12abc", "13"}));
+}
+
+TEST(StringGridSort, EqualKeysKeepTheirOrderAndWholeRowsMove)
+{
+    qsStringGrid grid = KeyGrid({"2", "1", "2", "1", "0"});
+    grid.SortByCol(0);
+    EXPECT_EQ(Column(grid, 0), (std::vector<std::string>{"0", "1", "1", "2", "2"}));
+    EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"r5", "r2", "r4", "r1", "r3"}));
+    EXPECT_EQ(grid.Cell(0, 0), "key");
+    EXPECT_EQ(grid.Cell(1, 0), "tag");
+}
+
+TEST(StringGridSort, ColumnAbove255IsNeverNumeric)
+{
+    qsStringGrid grid;
+    grid.SetColCount(301);
+    grid.SetRowCount(3);
+    grid.SetCell(300, 1, "10");
+    grid.SetCell(300, 2, "9");
+    grid.ColsIsNum = "300 0";
+    grid.SortByCol(300);
+    EXPECT_EQ(grid.Cell(300, 1), "10");
+    EXPECT_EQ(grid.SortCol, 300);
+}
+
+TEST(StringGridSort, ColsIsNumIsReadAtEverySort)
+{
+    qsStringGrid grid = KeyGrid({"10", "9"}, "");
+    grid.SortByCol(0);
+    EXPECT_EQ(grid.Cell(0, 1), "10");
+    grid.ColsIsNum = "0";
+    grid.SortByCol(0);
+    EXPECT_EQ(grid.Cell(0, 1), "9");
+}
+
+struct SortEvents {
+    std::vector<std::string> log;
+    void Attach(qsStringGrid& grid)
+    {
+        grid.OnBusy = [this](bool busy) { log.push_back(busy ? "busy" : "idle"); };
+        grid.OnReset = [this] { log.push_back("reset"); };
+        grid.OnCellChanged = [this](int, int) { log.push_back("cell"); };
+        grid.OnSelectCell = [this](int, int) { log.push_back("select"); };
+    }
+};
+
+TEST(StringGridSort, OneDataRowStillSetsSortColAndRepaints)
+{
+    qsStringGrid grid = KeyGrid({"5"});
+    grid.ColsForSort = "1";
+    SortEvents events;
+    events.Attach(grid);
+    grid.SortByCol(1);
+    EXPECT_EQ(grid.SortCol, 1);
+    EXPECT_TRUE(grid.ColsForSort.empty());
+    EXPECT_EQ(events.log, (std::vector<std::string>{"busy", "idle", "reset"}));
+}
+
+class RefusedSortTest : public testing::TestWithParam<int> {};
+
+TEST_P(RefusedSortTest, OnlyResetsTheHighlight)
+{
+    qsStringGrid grid = KeyGrid({"2", "1"});
+    grid.SortByCol(0);
+    grid.ColsForSort = "0 1";
+    SortEvents events;
+    events.Attach(grid);
+    grid.SortByCol(GetParam());
+    EXPECT_EQ(grid.SortCol, -1);
+    EXPECT_TRUE(grid.ColsForSort.empty());
+    EXPECT_TRUE(events.log.empty());
+    EXPECT_EQ(Column(grid, 0), (std::vector<std::string>{"1", "2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, RefusedSortTest, testing::Values(-1, 2, 1000));
+
+TEST(StringGridSort, CurrentCellStaysWhereItWas)
+{
+    qsStringGrid grid = KeyGrid({"3", "2", "1"});
+    grid.MoveCurrent(0, 3);
+    SortEvents events;
+    events.Attach(grid);
+    grid.SortByCol(0);
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.Col(), 0);
+    EXPECT_EQ(grid.Cell(0, 3), "3");
+}
+
+// The exchange sort as the grid's users know it, converting at every comparison.
+bool TextGreater(const std::string& a, const std::string& b)
+{
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        auto ca = static_cast<unsigned char>(a[i]);
+        auto cb = static_cast<unsigned char>(b[i]);
+        if (ca != cb)
+            return ca > cb;
+    }
+    return a.size() > b.size();
+}
+
+std::string StripBlanks(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    while (!text.empty() && text.front() == ' ')
+        text.erase(0, 1);
+    return text;
+}
+
+void ReferenceBubbleSort(std::vector<std::vector<std::string>>& rows, std::size_t col, bool numeric)
+{
+    const std::size_t last = rows.size();
+    for (std::size_t p = 1; p <= last; ++p) {
+        for (std::size_t i = 1; i + p <= last; ++i) {
+            std::string a = StripBlanks(rows[i - 1][col]);
+            std::string b = StripBlanks(rows[i][col]);
+            bool greater = numeric ? LeadingNumber(a) > LeadingNumber(b) : TextGreater(a, b);
+            if (greater)
+                std::swap(rows[i - 1], rows[i]);
+        }
+    }
+}
+
+TEST(StringGridSort, SameOrderAsTheExchangeSortOnRandomData)
+{
+    const std::vector<std::string> tokens = {
+        "10", "9", "100", "0", "-0", "0.5", "-3", "1e2", "1E-1", "12abc", "1,5", "---", "",
+        "  7 ", "abc", "Abc", "ab", "\xC0\xE1", "z", "Z", "007", ".5", "5.", "+4", "1e400",
+        "123456789012345", "1234567890123456789", "-", "+", "\t3", "3\t", "9.99", "\xA8"};
+    std::mt19937 random(20010305);
+    for (int round = 0; round < 60; ++round) {
+        const int rows = 1 + static_cast<int>(random() % 120);
+        qsStringGrid grid;
+        grid.SetColCount(3);
+        grid.SetRowCount(rows + 1);
+        std::vector<std::vector<std::string>> reference;
+        for (int row = 1; row <= rows; ++row) {
+            std::vector<std::string> cells = {tokens[random() % tokens.size()],
+                                              tokens[random() % tokens.size()], std::to_string(row)};
+            for (int col = 0; col < 3; ++col)
+                grid.SetCell(col, row, cells[static_cast<std::size_t>(col)]);
+            reference.push_back(cells);
+        }
+        const int col = static_cast<int>(random() % 2);
+        grid.ColsIsNum = "0";
+        grid.SortByCol(col);
+        ReferenceBubbleSort(reference, static_cast<std::size_t>(col), col == 0);
+        for (int row = 1; row <= rows; ++row)
+            ASSERT_EQ(grid.Cell(2, row), reference[static_cast<std::size_t>(row - 1)][2])
+                << "round " << round << " column " << col << " row " << row;
+    }
+}
+
+struct LookCase {
+    const char* name;
+    int sortCol;
+    std::string colsForSort;
+    int col;
+    int row;
+    CellLook look;
+};
+
+class DrawCellTest : public testing::TestWithParam<LookCase> {};
+
+TEST_P(DrawCellTest, ChoosesTheLook)
+{
+    qsStringGrid grid;
+    grid.SetColCount(400);
+    grid.SortCol = GetParam().sortCol;
+    grid.ColsForSort = GetParam().colsForSort;
+    EXPECT_EQ(grid.DrawCell(GetParam().col, GetParam().row), GetParam().look);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawCellTest,
+    testing::Values(LookCase{"sortCaption", 2, "", 2, 0, CellLook::SortCaption},
+                    LookCase{"sortColumnData", 2, "", 2, 1, CellLook::Standard},
+                    LookCase{"otherCaption", 2, "", 1, 0, CellLook::Standard},
+                    LookCase{"noSort", -1, "", 0, 0, CellLook::Standard},
+                    LookCase{"forSort3", -1, "3; 5", 3, 0, CellLook::ForSortCaption},
+                    LookCase{"forSort5", -1, "3; 5", 5, 0, CellLook::ForSortCaption},
+                    LookCase{"forSort4", -1, "3; 5", 4, 0, CellLook::Standard},
+                    LookCase{"forSortData", -1, "3; 5", 3, 1, CellLook::Standard},
+                    LookCase{"forSortWinsOverSort", 3, "3", 3, 0, CellLook::ForSortCaption},
+                    LookCase{"sortWithOtherForSort", 3, "5", 3, 0, CellLook::SortCaption},
+                    LookCase{"badWordsPassedOver", -1, "x 1e2 4", 4, 0, CellLook::ForSortCaption},
+                    LookCase{"noLimitOf255", -1, "300", 300, 0, CellLook::ForSortCaption}),
+    [](const testing::TestParamInfo<LookCase>& info) { return info.param.name; });
+
+TEST(StringGridSort, ASortRemovesTheExtraHighlight)
+{
+    qsStringGrid grid = KeyGrid({"1", "2"});
+    grid.ColsForSort = "1";
+    EXPECT_EQ(grid.DrawCell(1, 0), CellLook::ForSortCaption);
+    grid.SortByCol(0);
+    EXPECT_EQ(grid.DrawCell(1, 0), CellLook::Standard);
+    EXPECT_EQ(grid.DrawCell(0, 0), CellLook::SortCaption);
+}
+
+struct CurrentLog {
+    std::vector<std::string> log;
+    void Attach(qsStringGrid& grid)
+    {
+        grid.OnSelectCell = [this, &grid](int col, int row) {
+            log.push_back("select " + std::to_string(col) + "," + std::to_string(row) + " from " +
+                          std::to_string(grid.Col()) + "," + std::to_string(grid.Row()));
+        };
+        grid.OnCurrentChanged = [this, &grid] {
+            log.push_back("now " + std::to_string(grid.Col()) + "," + std::to_string(grid.Row()));
+        };
+    }
+};
+
+TEST(StringGridCurrent, MoveRaisesSelectWhileTheOldCellIsCurrent)
+{
+    qsStringGrid grid;
+    grid.SetRowCount(5);
+    CurrentLog events;
+    events.Attach(grid);
+    grid.SetRow(3);
+    grid.MoveCurrent(2, 3);
+    EXPECT_EQ(events.log, (std::vector<std::string>{"select 1,3 from 1,1", "now 1,3",
+                                                    "select 2,3 from 1,3", "now 2,3"}));
+}
+
+TEST(StringGridCurrent, MovingToTheCurrentCellDoesNothing)
+{
+    qsStringGrid grid;
+    grid.SetRowCount(5);
+    grid.SetRow(2);
+    CurrentLog events;
+    events.Attach(grid);
+    grid.SetRow(2);
+    grid.MoveCurrent(1, 2);
+    EXPECT_TRUE(events.log.empty());
+}
+
+struct CellPos {
+    int col;
+    int row;
+};
+
+class OutsideDataAreaTest : public testing::TestWithParam<CellPos> {};
+
+TEST_P(OutsideDataAreaTest, IsIgnored)
+{
+    qsStringGrid grid;
+    grid.SetRowCount(4);
+    CurrentLog events;
+    events.Attach(grid);
+    grid.MoveCurrent(GetParam().col, GetParam().row);
+    EXPECT_TRUE(events.log.empty());
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.Col(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, OutsideDataAreaTest,
+                         testing::Values(CellPos{1, 0}, CellPos{1, -1}, CellPos{1, 4}, CellPos{-1, 2},
+                                         CellPos{3, 2}));
+
+TEST(StringGridCurrent, FixedColumnCanBeCurrent)
+{
+    qsStringGrid grid;
+    grid.MoveCurrent(0, 1);
+    EXPECT_EQ(grid.Col(), 0);
+}
+
+TEST(StringGridCurrent, ShrinkingClampsTheCurrentCellWithoutEvents)
+{
+    qsStringGrid grid;
+    grid.SetColCount(6);
+    grid.SetRowCount(10);
+    grid.MoveCurrent(5, 8);
+    CurrentLog events;
+    events.Attach(grid);
+    grid.SetRowCount(4);
+    grid.SetColCount(3);
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(grid.Col(), 2);
+    grid.SetRowCount(1);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_TRUE(events.log.empty());
+}
+
+TEST(StringGridCurrent, AHandlerThatShrinksTheGridCancelsTheMove)
+{
+    qsStringGrid grid;
+    grid.SetRowCount(10);
+    bool changed = false;
+    grid.OnSelectCell = [&grid](int, int) { grid.SetRowCount(2); };
+    grid.OnCurrentChanged = [&changed] { changed = true; };
+    grid.SetRow(7);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_FALSE(changed);
+}
+
+TEST(StringGridNotify, CellChangesOutsideABatchAreReportedOneByOne)
+{
+    qsStringGrid grid;
+    std::vector<std::pair<int, int>> cells;
+    int resets = 0;
+    grid.OnCellChanged = [&cells](int col, int row) { cells.emplace_back(col, row); };
+    grid.OnReset = [&resets] { ++resets; };
+    grid.SetCell(2, 1, "a");
+    grid.SetCell(9, 9, "outside");
+    EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{2, 1}}));
+    grid.SetRowCount(4);
+    grid.SetColCount(5);
+    EXPECT_EQ(resets, 2);
+}
+
+TEST(StringGridNotify, ABatchResetsOnceAtItsOutermostEnd)
+{
+    qsStringGrid grid;
+    int cells = 0;
+    int resets = 0;
+    grid.OnCellChanged = [&cells](int, int) { ++cells; };
+    grid.OnReset = [&resets] { ++resets; };
+    grid.BeginUpdate();
+    grid.BeginUpdate();
+    grid.SetRowCount(50);
+    grid.SetCell(1, 1, "a");
+    grid.EndUpdate();
+    EXPECT_EQ(resets, 0);
+    grid.SortByCol(0);
+    grid.EndUpdate();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(cells, 0);
+    grid.BeginUpdate();
+    grid.EndUpdate();
+    grid.EndUpdate();
+    EXPECT_EQ(resets, 1);
+}
+
+} // namespace
