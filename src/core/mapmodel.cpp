@@ -1,0 +1,222 @@
+#include "mapmodel.h"
+
+#include "listplanets.h"
+#include "listraces.h"
+#include "numbers.h"
+#include "reportformat.h"
+#include "textutils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quendril {
+
+namespace {
+
+constexpr std::int32_t kMinDiameter = 3;
+
+// A pixel rounded from a huge coordinate is already clamped; adding the
+// margin must not wrap it round.
+std::int32_t PlusMargin(std::int32_t pixel)
+{
+    std::int64_t sum = static_cast<std::int64_t>(pixel) + TMapModel::kMargin;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int64_t HalfDown(std::int64_t value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
+
+// The two setters of the current row from the map keep the pulse out; the
+// flag goes back to false also when the row change throws.
+class SelectingGuard {
+public:
+    explicit SelectingGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~SelectingGuard() { flag_ = false; }
+    SelectingGuard(const SelectingGuard&) = delete;
+    SelectingGuard& operator=(const SelectingGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+TMapModel::TMapModel(TListPlanets& planets, TListRaces& races, MarkerSet& markers)
+    : planets_(planets), races_(races), markers_(markers)
+{
+}
+
+double TMapModel::Scale() const
+{
+    if (planets_.SizeMap() <= 0)
+        return 0.0;
+    return (static_cast<double>(PanelWidth) - 2.0 * kMargin) / planets_.SizeMap();
+}
+
+void TMapModel::CreateMarkers()
+{
+    const std::int64_t rows = planets_.RowCount() - 1;
+    const std::int64_t count = std::min<std::int64_t>(planets_.Planets(), std::max<std::int64_t>(rows, kMarkerCap));
+    MarkerUpdate update(markers_);
+    for (std::int64_t n = 1; n <= count; ++n)
+        markers_.Create(static_cast<std::int32_t>(n));
+}
+
+void TMapModel::DestroyMarkers() { markers_.DestroyRange(1, planets_.Planets()); }
+
+void TMapModel::RefreshMap()
+{
+    const std::int32_t planets = planets_.Planets();
+    if (planets <= 0 || planets_.SizeMap() <= 0)
+        return;
+    const double scale = Scale();
+    // Rows past the table read as 0 and have no effect beyond that one value,
+    // so only the loaded rows are visited.
+    const std::int32_t loaded = std::min(planets, planets_.RowCount() - 1);
+    double largest = -99999;
+    for (std::int32_t i = 1; i <= loaded; ++i)
+        largest = std::max(largest, planets_.GetCellFloat(pcol::kSize, i));
+    if (planets > loaded)
+        largest = std::max(largest, 0.0);
+    const double sizeFactor = largest > 0 ? 10 / largest : 1;
+    // Rows past the last marker show nothing and change nothing.
+    const std::int32_t last = std::min(planets, markers_.HighestNumber());
+    MarkerUpdate update(markers_);
+    for (std::int32_t n = 1; n <= last; ++n) {
+        if (!markers_.Find(n))
+            continue;
+        LayOut(n, scale, sizeFactor);
+        Colour(n);
+    }
+}
+
+void TMapModel::LayOut(std::int32_t n, double scale, double sizeFactor)
+{
+    const double sizeMap = planets_.SizeMap();
+    double x = planets_.GetCellFloat(pcol::kX, n);
+    double y = planets_.GetCellFloat(pcol::kY, n);
+    const double z = planets_.GetCellFloat(pcol::kSize, n);
+    if (x < 0)
+        x = sizeMap - std::fabs(x);
+    if (y < 0)
+        y = sizeMap - std::fabs(y);
+    const std::int32_t left = PlusMargin(RoundHalfEven(static_cast<long double>(x) * scale));
+    const std::int32_t top = PlusMargin(RoundHalfEven(static_cast<long double>(y) * scale));
+    const std::int32_t d = std::max(RoundHalfEven(static_cast<long double>(z) * sizeFactor), kMinDiameter);
+    markers_.SetBounds(n, left, top, d, d);
+    markers_.SetHint(n, HintText(n, planets_.GetCellInt(pcol::kNumber, n)));
+}
+
+void TMapModel::Colour(std::int32_t n)
+{
+    const std::int32_t r = races_.SelectRace(planets_.GetCellStr(pcol::kRace, n));
+    if (r <= 0)
+        return;
+    // The raw cell: a colour text of blanks is content, and fails to convert.
+    const std::string& colorText = races_.Cell(rcol::kColor, r);
+    if (!colorText.empty())
+        markers_.SetFill(n, TextToColor(colorText));
+}
+
+std::string TMapModel::HintText(std::int32_t row, std::int32_t number) const
+{
+    std::string hint = "#" + std::to_string(number);
+    hint += "  X=" + planets_.GetCellStr(pcol::kX, row);
+    hint += "  Y=" + planets_.GetCellStr(pcol::kY, row);
+    hint += "  Size=" + planets_.GetCellStr(pcol::kSize, row);
+    hint += "  Race=" + planets_.GetCellStr(pcol::kRace, row);
+    TrimSpaces(hint);
+    return hint;
+}
+
+std::int32_t TMapModel::SelectCell(std::int32_t /*col*/, std::int32_t row)
+{
+    const std::int32_t current = planets_.Row();
+    const std::int32_t planets = planets_.Planets();
+    const std::int32_t a = planets_.GetCellInt(pcol::kNumber, current);
+    if (a >= 1 && a <= planets)
+        if (const Marker* old = markers_.Find(a))
+            markers_.SetOutline(a, old->fill, 1);
+    const std::int32_t b = planets_.GetCellInt(pcol::kNumber, row);
+    const Marker* marker = (b >= 1 && b <= planets) ? markers_.Find(b) : nullptr;
+    if (!marker)
+        return 0;
+    markers_.SetOutline(b, kLime, marker->width);
+    if (row == current)
+        return 0;
+    races_.SelectRace(planets_.GetCellStr(pcol::kRace, row));
+    return SelectingFromMap ? 0 : b;
+}
+
+bool TMapModel::HasRow(std::int32_t k) const
+{
+    return k >= 1 && k <= planets_.Planets() && k <= planets_.RowCount() - 1;
+}
+
+void TMapModel::SetRowFromMap(std::int32_t row)
+{
+    SelectingGuard guard(SelectingFromMap);
+    planets_.SetRow(row);
+}
+
+std::string TMapModel::MouseDown(std::int32_t markerNumber)
+{
+    if (!markers_.Find(markerNumber))
+        return {};
+    if (HasRow(markerNumber))
+        SetRowFromMap(markerNumber);
+    const Marker* marker = markers_.Find(markerNumber);
+    return marker ? marker->hint : std::string();
+}
+
+void TMapModel::DragOver(std::int32_t markerNumber, std::int32_t x, std::int32_t y)
+{
+    markers_.SetLeftTop(markerNumber, x, y);
+}
+
+double TMapModel::Wrapped(double value) const
+{
+    const double sizeMap = planets_.SizeMap();
+    if (value < 0)
+        value += sizeMap;
+    if (value > sizeMap)
+        value -= sizeMap;
+    return value;
+}
+
+void TMapModel::EndDrag(std::int32_t markerNumber)
+{
+    if (!markers_.SetFill(markerNumber, kYellow))
+        return;
+    const std::int32_t k = markerNumber;
+    if (!HasRow(k))
+        return;
+    SetRowFromMap(k);
+    const Marker* marker = markers_.Find(k);
+    const double scale = Scale();
+    if (!marker)
+        return;
+    // Without a usable scale there is no map point to write.
+    if (scale > 0) {
+        const std::int64_t cx = static_cast<std::int64_t>(marker->left) - kMargin + HalfDown(marker->width);
+        const std::int64_t cy = static_cast<std::int64_t>(marker->top) - kMargin + HalfDown(marker->height);
+        const double x = Wrapped(static_cast<double>(static_cast<long double>(cx) / scale));
+        const double y = Wrapped(static_cast<double>(static_cast<long double>(cy) / scale));
+        planets_.SetCell(pcol::kX, k, FormatTwoDecimals(x));
+        planets_.SetCell(pcol::kY, k, FormatTwoDecimals(y));
+    }
+    markers_.SetHint(k, HintText(k, k));
+}
+
+std::string TMapModel::StatusText(std::int32_t x, std::int32_t y) const
+{
+    std::string text = "X=" + std::to_string(x) + " Y=" + std::to_string(y) + "  Xr=";
+    const double scale = Scale();
+    if (!(scale > 0))
+        return text + " Yr=";
+    const double xr = Wrapped(static_cast<double>((static_cast<long double>(x) - kMargin) / scale));
+    const double yr = Wrapped(static_cast<double>((static_cast<long double>(y) - kMargin) / scale));
+    return text + FormatTwoDecimals(xr) + " Yr=" + FormatTwoDecimals(yr);
+}
+
+} // namespace quendril

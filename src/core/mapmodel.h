@@ -1,0 +1,58 @@
+#pragma once
+// The map view without the event loop: marker layout from the tables, the
+// selection outline, the drag and drop, the pointer readout. The panel
+// feeds it the events and runs the pulse it asks for.
+#include "markerset.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quendril {
+
+class TListPlanets;
+class TListRaces;
+
+class TMapModel {
+public:
+    // Markers made for a header that announces more planets than the report
+    // lists: at least every loaded row gets one, but an absurd planet count
+    // never costs more than this many.
+    static constexpr std::int32_t kMarkerCap = 100000;
+    static constexpr std::int32_t kMargin = 20;
+
+    TMapModel(TListPlanets& planets, TListRaces& races, MarkerSet& markers);
+
+    // Panel5's current width, W; the panel keeps it up to date.
+    std::int32_t PanelWidth = 377;
+    bool SelectingFromMap = false;
+
+    // Pixels per map unit, (W - 40) / SizeMap; 0 without a map size.
+    double Scale() const;
+
+    void CreateMarkers();
+    void DestroyMarkers();
+    // Throws ColorTextError at the first race colour text that names no colour.
+    void RefreshMap();
+    std::string HintText(std::int32_t row, std::int32_t number) const;
+
+    // LPlanetsSelectCell without the pulse: the marker that should pulse, or 0.
+    std::int32_t SelectCell(std::int32_t col, std::int32_t row);
+    // A press of a button other than the left one: the hint text to show.
+    std::string MouseDown(std::int32_t markerNumber);
+    void DragOver(std::int32_t markerNumber, std::int32_t x, std::int32_t y);
+    void EndDrag(std::int32_t markerNumber);
+    std::string StatusText(std::int32_t x, std::int32_t y) const;
+
+private:
+    bool HasRow(std::int32_t k) const;
+    void SetRowFromMap(std::int32_t row);
+    double Wrapped(double value) const;
+    void LayOut(std::int32_t n, double scale, double sizeFactor);
+    void Colour(std::int32_t n);
+
+    TListPlanets& planets_;
+    TListRaces& races_;
+    MarkerSet& markers_;
+};
+
+} // namespace quendril

@@ -1,0 +1,388 @@
+#include "mapfixture.h"
+
+#include <limits>
+
+using namespace quendril;
+using namespace quendril::testing_map;
+
+namespace {
+
+// One planet of the largest size 8 at the given X and Y on a 200-unit map,
+// drawn on a 440-pixel panel: 2 pixels per unit.
+struct PlaceCase {
+    std::string coordinate;
+    std::int32_t edge;
+};
+
+class MapPlacement : public MapFixture, public testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(MapPlacement, PutsTheTopLeftCornerAtThePlanet)
+{
+    const PlaceCase& c = GetParam();
+    Open(200, 1, {"Alpha"}, {{"1", c.coordinate, c.coordinate, "8", "Alpha"}});
+    EXPECT_EQ(M(1).left, c.edge);
+    EXPECT_EQ(M(1).top, c.edge);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapPlacement,
+    testing::Values(PlaceCase{"100.25", 220}, PlaceCase{"100.75", 222}, PlaceCase{"-10", 400},
+                    PlaceCase{"250", 520}, PlaceCase{"0", 20}, PlaceCase{"200", 420}, PlaceCase{"1E2", 220},
+                    PlaceCase{"abc", 20}, PlaceCase{"---", 20}, PlaceCase{"-200", 20},
+                    // huge values clamp instead of wrapping round
+                    PlaceCase{"1E300", std::numeric_limits<std::int32_t>::max()},
+                    PlaceCase{"-1E300", std::numeric_limits<std::int32_t>::min() + 20}));
+
+struct DiameterCase {
+    std::vector<std::string> sizes;
+    std::vector<std::int32_t> diameters;
+};
+
+class MapDiameter : public MapFixture, public testing::WithParamInterface<DiameterCase> {};
+
+TEST_P(MapDiameter, FollowsTheLargestPlanet)
+{
+    const DiameterCase& c = GetParam();
+    std::vector<PlanetSpec> planets;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i)
+        planets.push_back({std::to_string(i + 1), "10", "10", c.sizes[i], "Alpha"});
+    Open(200, static_cast<long long>(planets.size()), {"Alpha"}, planets);
+    for (std::size_t i = 0; i < c.diameters.size(); ++i) {
+        EXPECT_EQ(M(static_cast<int>(i + 1)).width, c.diameters[i]) << "Size " << c.sizes[i];
+        EXPECT_EQ(M(static_cast<int>(i + 1)).height, c.diameters[i]) << "Size " << c.sizes[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapDiameter,
+    testing::Values(DiameterCase{{"8", "6", "4", "2"}, {10, 8, 5, 3}},
+                    DiameterCase{{"0", "-5", "---", "x"}, {3, 3, 3, 3}},
+                    DiameterCase{{"-1", "-7"}, {3, 3}},
+                    DiameterCase{{"0.5", "0.2", "1E-300"}, {10, 4, 3}},
+                    DiameterCase{{"1000", "999.9", "1E300"}, {3, 3, 10}}));
+
+TEST_F(MapFixture, HintShowsTheCellsAsTheTableHoldsThem)
+{
+    Open(200, 2, {"Alpha"}, {{"1", "1E2", "50.0", "8", "Alpha"}, {"2", "3", "4", "5", "Uninhabited"}});
+    EXPECT_EQ(M(1).hint, "#1  X=1E2  Y=50.0  Size=8  Race=Alpha");
+    EXPECT_EQ(M(2).hint, "#2  X=3  Y=4  Size=5  Race=Uninhabited");
+}
+
+TEST_F(MapFixture, MarkersWithoutRowsStandAtTheOriginWithTheSmallestDiameter)
+{
+    Open(200, 5, {"Alpha"}, {{"1", "50", "60", "8", "Alpha"}, {"2", "70", "80", "4", "Alpha"}});
+    ASSERT_EQ(markers.Count(), 5);
+    for (int n : {3, 4, 5}) {
+        EXPECT_EQ(M(n).bounds(), (PixelRect{20, 20, 3, 3})) << n;
+        EXPECT_EQ(M(n).hint, "#0  X=  Y=  Size=  Race=") << n;
+        EXPECT_EQ(M(n).fill, kSilver);
+    }
+    // a drop on such a marker only turns it yellow; a press only shows its hint
+    planetsTable.SetRow(2);
+    model.DragOver(4, 300, 300);
+    model.EndDrag(4);
+    EXPECT_EQ(M(4).fill, kYellow);
+    EXPECT_EQ(M(4).hint, "#0  X=  Y=  Size=  Race=");
+    EXPECT_EQ(planetsTable.Row(), 2);
+    EXPECT_EQ(model.MouseDown(5), "#0  X=  Y=  Size=  Race=");
+    EXPECT_EQ(planetsTable.Row(), 2);
+}
+
+TEST_F(MapFixture, OnlyTheHeaderCountOfPlanetsIsShown)
+{
+    Open(200, 2, {"Alpha"},
+         {{"1", "50", "60", "8", "Alpha"}, {"2", "70", "80", "4", "Alpha"}, {"3", "90", "90", "4", "Alpha"}});
+    EXPECT_EQ(markers.Count(), 2);
+    EXPECT_EQ(markers.Find(3), nullptr);
+}
+
+TEST_F(MapFixture, AnAbsurdPlanetCountMakesABoundedNumberOfMarkers)
+{
+    Open(200, 2000000000, {"Alpha"}, {{"1", "50", "60", "8", "Alpha"}});
+    EXPECT_EQ(markers.Count(), TMapModel::kMarkerCap);
+    EXPECT_EQ(M(1).left, 120);
+    EXPECT_EQ(M(TMapModel::kMarkerCap).bounds(), (PixelRect{20, 20, 3, 3}));
+    model.DestroyMarkers();
+    EXPECT_EQ(markers.Count(), 0);
+}
+
+TEST_F(MapFixture, RaceColourFillsTheMarker)
+{
+    Open(200, 4, {"Alpha", "Beta", "Gamma"},
+         {{"1", "10", "10", "8", "Alpha"},
+          {"2", "10", "10", "8", "Beta"},
+          {"3", "10", "10", "8", "Gamma"},
+          {"4", "10", "10", "8", "Uninhabited"}});
+    SetRaceColor("Alpha", "clRed");
+    SetRaceColor("Beta", "$000080FF");
+    model.RefreshMap();
+    EXPECT_EQ(M(1).fill, MakeColor(255, 0, 0));
+    EXPECT_EQ(M(2).fill, MakeColor(255, 128, 0));
+    EXPECT_EQ(M(3).fill, kSilver); // an empty colour text changes nothing
+    EXPECT_EQ(M(4).fill, kSilver); // no such race
+    // the outline is the refresh's business no more than the fill of a marker without colour
+    EXPECT_EQ(M(1).outlineColor, kSilver);
+    // the races table ends on the race of the last planet that has a row there
+    EXPECT_EQ(racesTable.Row(), racesTable.FindRow(kMatchEqual, rcol::kName, "Gamma"));
+}
+
+TEST_F(MapFixture, AnEmptyColourTextKeepsTheYellowOfADrop)
+{
+    Open(200, 1, {"Alpha"}, {{"1", "10", "10", "8", "Alpha"}});
+    model.EndDrag(1);
+    model.RefreshMap();
+    EXPECT_EQ(M(1).fill, kYellow);
+    SetRaceColor("Alpha", "clBlue");
+    model.RefreshMap();
+    EXPECT_EQ(M(1).fill, MakeColor(0, 0, 255));
+}
+
+class MapBadColour : public MapFixture, public testing::WithParamInterface<std::string> {};
+
+TEST_P(MapBadColour, StopsTheRefreshAtThatPlanet)
+{
+    Open(200, 3, {"Alpha", "Beta"},
+         {{"1", "10", "10", "8", "Alpha"}, {"2", "20", "20", "8", "Beta"}, {"3", "30", "30", "8", "Alpha"}},
+         false);
+    SetRaceColor("Alpha", "clRed");
+    SetRaceColor("Beta", GetParam());
+    try {
+        model.RefreshMap();
+        FAIL() << "no error";
+    } catch (const ColorTextError& e) {
+        EXPECT_EQ(std::string(e.what()), "'" + GetParam() + "' is not a valid integer value");
+    }
+    EXPECT_EQ(M(1).fill, MakeColor(255, 0, 0));
+    EXPECT_EQ(M(1).left, 40);
+    EXPECT_EQ(M(2).left, 60); // placed before its colour was read
+    EXPECT_EQ(M(2).fill, kSilver);
+    EXPECT_EQ(M(3).width, 0); // never reached
+    EXPECT_EQ(M(3).fill, kSilver);
+}
+
+// blanks are content: they go to the conversion and fail there
+INSTANTIATE_TEST_SUITE_P(Cases, MapBadColour, testing::Values("purple", "   ", " clRed "));
+
+TEST_F(MapFixture, NothingHappensWithoutAReport)
+{
+    model.CreateMarkers();
+    EXPECT_EQ(markers.Count(), 0);
+    markers.Create(1);
+    EXPECT_NO_THROW(model.RefreshMap());
+    EXPECT_EQ(M(1).width, 0);
+    EXPECT_EQ(model.Scale(), 0.0);
+    EXPECT_EQ(model.StatusText(5, 7), "X=5 Y=7  Xr= Yr=");
+}
+
+struct DropCase {
+    std::int32_t left;
+    std::int32_t top;
+    std::string x;
+    std::string y;
+};
+
+class MapDrop : public MapFixture, public testing::WithParamInterface<DropCase> {};
+
+TEST_P(MapDrop, WritesTheMarkersCentreInMapUnits)
+{
+    const DropCase& c = GetParam();
+    Open(200, 2, {"Alpha"}, {{"1", "10", "10", "8", "Alpha"}, {"2", "10", "10", "4", "Alpha"}});
+    HookSelection();
+    model.DragOver(1, c.left, c.top);
+    model.EndDrag(1);
+    EXPECT_EQ(planetsTable.Cell(pcol::kX, 1), c.x);
+    EXPECT_EQ(planetsTable.Cell(pcol::kY, 1), c.y);
+    EXPECT_EQ(M(1).hint, "#1  X=" + c.x + "  Y=" + c.y + "  Size=8  Race=Alpha");
+    EXPECT_EQ(M(1).fill, kYellow);
+    EXPECT_EQ(M(1).left, c.left); // the marker stays where it was dropped
+    EXPECT_EQ(planetsTable.Row(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MapDrop,
+                         testing::Values(DropCase{220, 120, "102.50", "52.50"}, DropCase{15, 15, "0.00", "0.00"},
+                                         DropCase{0, 420, "192.50", "2.50"},
+                                         DropCase{440, 415, "12.50", "200.00"},
+                                         // each correction is made once only
+                                         DropCase{900, -500, "242.50", "-57.50"}));
+
+TEST_F(MapFixture, DropSelectsTheRowWithoutAPulse)
+{
+    Open(200, 3, {"Alpha"},
+         {{"1", "10", "10", "8", "Alpha"}, {"2", "10", "10", "8", "Alpha"}, {"3", "10", "10", "8", "Alpha"}});
+    HookSelection();
+    model.DragOver(3, 220, 120);
+    model.EndDrag(3);
+    EXPECT_EQ(planetsTable.Row(), 3);
+    EXPECT_EQ(pulses, std::vector<std::int32_t>{0});
+    EXPECT_EQ(M(3).outlineColor, kLime);
+    EXPECT_FALSE(model.SelectingFromMap);
+    EXPECT_EQ(M(3).hint.rfind("#3", 0), 0u);
+}
+
+TEST_F(MapFixture, PressAndReleaseWithoutMovingAddsHalfAMarker)
+{
+    Open(200, 1, {"Alpha"}, {{"1", "100", "50", "8", "Alpha"}});
+    model.EndDrag(1);
+    EXPECT_EQ(planetsTable.Cell(pcol::kX, 1), "102.50");
+    EXPECT_EQ(planetsTable.Cell(pcol::kY, 1), "52.50");
+}
+
+TEST_F(MapFixture, HalvesOfAnOddWidthRoundDown)
+{
+    Open(200, 1, {"Alpha"}, {{"1", "100", "50", "8", "Alpha"}});
+    markers.SetBounds(1, 220, 120, 7, 7);
+    model.EndDrag(1);
+    EXPECT_EQ(planetsTable.Cell(pcol::kX, 1), "101.50");
+}
+
+TEST_F(MapFixture, DropOnTheCurrentPlanetKeepsItsOutline)
+{
+    Open(200, 2, {"Alpha"}, {{"1", "10", "10", "8", "Alpha"}, {"2", "10", "10", "8", "Alpha"}});
+    HookSelection();
+    planetsTable.SetRow(2);
+    pulses.clear();
+    model.DragOver(2, 100, 100);
+    model.EndDrag(2);
+    EXPECT_TRUE(pulses.empty());
+    EXPECT_EQ(M(2).outlineColor, kLime);
+    EXPECT_EQ(M(2).outlineWidth, 10);
+    // moving on gives the outline the fill of that moment
+    planetsTable.SetRow(1);
+    EXPECT_EQ(M(2).outlineColor, kYellow);
+    EXPECT_EQ(M(2).outlineWidth, 1);
+}
+
+struct ReadoutCase {
+    std::int32_t x;
+    std::int32_t y;
+    std::string text;
+};
+
+class MapReadout : public MapFixture, public testing::WithParamInterface<ReadoutCase> {};
+
+TEST_P(MapReadout, ShowsPixelsAndMapUnits)
+{
+    Open(200, 1, {"Alpha"}, {{"1", "10", "10", "8", "Alpha"}});
+    EXPECT_EQ(model.StatusText(GetParam().x, GetParam().y), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MapReadout,
+                         testing::Values(ReadoutCase{20, 20, "X=20 Y=20  Xr=0.00 Yr=0.00"},
+                                         ReadoutCase{10, 30, "X=10 Y=30  Xr=195.00 Yr=5.00"},
+                                         ReadoutCase{430, 20, "X=430 Y=20  Xr=5.00 Yr=0.00"},
+                                         ReadoutCase{21, 420, "X=21 Y=420  Xr=0.50 Yr=200.00"},
+                                         ReadoutCase{900, -500, "X=900 Y=-500  Xr=240.00 Yr=-60.00"}));
+
+TEST_F(MapFixture, ReadoutFollowsThePanelWidth)
+{
+    Open(200, 1, {"Alpha"}, {{"1", "10", "10", "8", "Alpha"}});
+    model.PanelWidth = 240;
+    EXPECT_EQ(model.StatusText(120, 20), "X=120 Y=20  Xr=100.00 Yr=0.00");
+    model.PanelWidth = 40; // no room for a map: no map units
+    EXPECT_EQ(model.StatusText(120, 20), "X=120 Y=20  Xr= Yr=");
+}
+
+class MapSelection : public MapFixture {
+protected:
+    void SetUp() override
+    {
+        Open(200, 3, {"Alpha", "Beta"},
+             {{"1", "10", "10", "8", "Alpha"}, {"2", "20", "20", "4", "Beta"}, {"3", "30", "30", "6", "Alpha"}});
+        SetRaceColor("Beta", "clRed");
+        model.RefreshMap();
+        HookSelection();
+    }
+    int RaceRow(const std::string& name) const { return racesTable.FindRow(kMatchEqual, rcol::kName, name); }
+};
+
+TEST_F(MapSelection, NewRowOutlinesItsMarkerMovesTheRacesAndPulses)
+{
+    planetsTable.SetRow(2);
+    EXPECT_EQ(pulses, std::vector<std::int32_t>{2});
+    EXPECT_EQ(M(2).outlineColor, kLime);
+    EXPECT_EQ(M(2).outlineWidth, M(2).width);
+    EXPECT_EQ(racesTable.Row(), RaceRow("Beta"));
+    planetsTable.SetRow(3);
+    EXPECT_EQ(M(2).outlineColor, MakeColor(255, 0, 0));
+    EXPECT_EQ(M(2).outlineWidth, 1);
+    EXPECT_EQ(M(3).outlineColor, kLime);
+    EXPECT_EQ(racesTable.Row(), RaceRow("Alpha"));
+}
+
+TEST_F(MapSelection, AnotherColumnOfTheCurrentRowOutlinesAgainWithoutPulse)
+{
+    planetsTable.SetRow(2);
+    pulses.clear();
+    markers.SetOutline(2, kSilver, 1);
+    racesTable.SetRow(RaceRow("Alpha"));
+    planetsTable.MoveCurrent(5, 2);
+    EXPECT_EQ(pulses, std::vector<std::int32_t>{0});
+    EXPECT_EQ(M(2).outlineColor, kLime);
+    EXPECT_EQ(racesTable.Row(), RaceRow("Alpha"));
+}
+
+TEST_F(MapSelection, TheCurrentRowAgainChangesNothing)
+{
+    planetsTable.SetRow(2);
+    pulses.clear();
+    markers.SetOutline(2, kSilver, 1);
+    planetsTable.SetRow(2);
+    EXPECT_TRUE(pulses.empty());
+    EXPECT_EQ(M(2).outlineColor, kSilver);
+}
+
+TEST_F(MapSelection, OldRowWithoutMarkerOutlinesOnlyTheNewOne)
+{
+    markers.DestroyRange(1, 1);
+    planetsTable.SetRow(3);
+    EXPECT_EQ(pulses, std::vector<std::int32_t>{3});
+    EXPECT_EQ(M(3).outlineColor, kLime);
+}
+
+TEST_F(MapSelection, NewRowWithoutMarkerOutlinesNothingAndKeepsTheRaces)
+{
+    planetsTable.SetRow(2);
+    pulses.clear();
+    markers.DestroyRange(3, 3);
+    planetsTable.SetRow(3);
+    EXPECT_EQ(pulses, std::vector<std::int32_t>{0});
+    EXPECT_EQ(M(2).outlineWidth, 1); // the old one is still released
+    EXPECT_EQ(racesTable.Row(), RaceRow("Beta"));
+}
+
+TEST_F(MapSelection, NoPulseWhileTheMapSelects)
+{
+    model.SelectingFromMap = true;
+    planetsTable.SetRow(2);
+    EXPECT_EQ(pulses, std::vector<std::int32_t>{0});
+    EXPECT_EQ(M(2).outlineColor, kLime);
+    EXPECT_EQ(racesTable.Row(), RaceRow("Beta"));
+}
+
+TEST_F(MapSelection, RightPressSelectsWithoutPulseAndGivesTheHint)
+{
+    EXPECT_EQ(model.MouseDown(3), "#3  X=30  Y=30  Size=6  Race=Alpha");
+    EXPECT_EQ(planetsTable.Row(), 3);
+    EXPECT_EQ(pulses, std::vector<std::int32_t>{0});
+    EXPECT_EQ(M(3).outlineColor, kLime);
+    EXPECT_FALSE(model.SelectingFromMap);
+}
+
+TEST_F(MapFixture, RightPressHintOfAPlanetWithoutRaceEndsWithRace)
+{
+    // "Your" in a full report leaves the race cell empty
+    Open(200, 1, {"Alpha"}, {{"1", "10", "10", "8", "Your"}});
+    std::string hint = model.MouseDown(1);
+    EXPECT_EQ(hint, "#1  X=10  Y=10  Size=8  Race=");
+    EXPECT_EQ(model.MouseDown(7), ""); // no such marker
+}
+
+TEST_F(MapFixture, ReopeningDestroysByTheOldCount)
+{
+    Open(200, 3, {"Alpha"}, {{"1", "10", "10", "8", "Alpha"}});
+    model.DestroyMarkers();
+    EXPECT_EQ(markers.Count(), 0);
+    EXPECT_EQ(markers.HighestNumber(), 0);
+}
+
+} // namespace
