@@ -90,7 +90,6 @@ TAboutBox::TAboutBox(QWidget* parent, const AboutSettings& settings)
 bool TAboutBox::ShowAbout()
 {
     clearApplicationCursor();
-    centreOnScreen();
     const int result = exec();
     // A hand left from the contact label must not stay on the main window.
     clearApplicationCursor();
@@ -127,6 +126,13 @@ void TAboutBox::Memo1MouseMove(QObject* /*sender*/, Qt::KeyboardModifiers /*shif
                                int /*x*/, int /*y*/)
 {
     setApplicationCursor(Qt::ArrowCursor);
+}
+
+// Centred at every showing, once the window frame is known.
+void TAboutBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen();
 }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event)

@@ -25,6 +25,7 @@ public:
     void Memo1MouseMove(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -7,5 +7,5 @@ struct AboutSettings {
     QString credit = QStringLiteral("(c) 2001 Quendril authors");
     QString contactAddress = QStringLiteral("quendril@example.org");
     QString mailSubject = QStringLiteral("Quendril 1.01");
-    QString mailBody = QStringLiteral("Hello!\n\n");
+    QString mailBody = QString::fromUtf8("Здравствуйте!\n\n");
 };

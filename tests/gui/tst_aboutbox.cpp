@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -114,6 +115,7 @@ private slots:
     void showAboutResult_data();
     void showAboutResult();
     void showAboutLeavesNoHandBehind();
+    void showAboutCentresOnScreen();
     void mouseMoveSetsApplicationCursor_data();
     void mouseMoveSetsApplicationCursor();
     void fixedTexts_data();
@@ -249,6 +251,21 @@ void TestAboutBox::showAboutLeavesNoHandBehind()
     QVERIFY(box.ShowAbout());
     QCOMPARE(onOkButton, std::optional(Qt::PointingHandCursor));
     QCOMPARE(overrideShape(), std::nullopt);
+}
+
+void TestAboutBox::showAboutCentresOnScreen()
+{
+    TAboutBox box;
+    box.move(0, 0);
+    QRect shownAt;
+    QTimer::singleShot(0, &box, [&box, &shownAt] {
+        shownAt = box.frameGeometry();
+        box.accept();
+    });
+    QVERIFY(box.ShowAbout());
+    const QPoint offset = shownAt.center() - box.screen()->availableGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 1,
+             qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }
 
 void TestAboutBox::mouseMoveSetsApplicationCursor_data()
