@@ -1,7 +1,10 @@
-#include <QApplication>
+#include "application.h"
+#include "mainwindow.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    return 0;
+    QuendrilApplication app(argc, argv);
+    TForm1 form; // runs its creation handler, so a remembered report is open before the window shows
+    form.show();
+    return app.exec();
 }

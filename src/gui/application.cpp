@@ -1,0 +1,56 @@
+#include "application.h"
+
+#include "cp1251.h"
+#include "platform.h"
+
+#include <QStringDecoder>
+#include <exception>
+#include <string_view>
+
+namespace {
+
+// Error texts come from the file system (UTF-8 paths) or from report cells
+// (Windows-1251); take whichever reading is valid.
+QString errorText(std::string_view bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (utf8.hasError())
+        return fromCp1251(bytes);
+    return text;
+}
+
+} // namespace
+
+QuendrilApplication::QuendrilApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Quendril"));
+    setApplicationDisplayName(QStringLiteral("Quendril"));
+}
+
+bool QuendrilApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showCurrentException();
+        return false;
+    }
+}
+
+void showCurrentException() noexcept
+{
+    try {
+        QString text;
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            text = errorText(error.what());
+        } catch (...) {
+            text = QStringLiteral("Неизвестная ошибка");
+        }
+        Platform::instance().showMessage(QApplication::activeWindow(), text);
+    } catch (...) {
+        // The error box itself failed: nothing sane is left to do but go on.
+    }
+}

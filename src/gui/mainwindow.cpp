@@ -1,0 +1,197 @@
+#include "mainwindow.h"
+
+#include "application.h"
+#include "busycursor.h"
+#include "mappanel.h"
+#include "platform.h"
+#include "reportpage.h"
+#include "splitpane.h"
+#include "splitterbar.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont fontOf(const QStringList& families, int pixelSize, bool bold = false)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+void setColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(role, color);
+    widget->setPalette(pal);
+}
+
+} // namespace
+
+TForm1::TForm1(const QString& appDir, QWidget* parent)
+    : QMainWindow(parent), appDirOverride_(appDir)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Редактор карт Vexmor"));
+    setFont(fontOf({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")}, 11));
+    resize(696, 535);
+    setWindowState(Qt::WindowMaximized);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+    createNotebook();
+    createStatusPanel();
+    column->addWidget(Panel2, 1);
+    column->addWidget(Panel1);
+    createMenus();
+    linkDocuments();
+
+    QCoreApplication::instance()->installEventFilter(this);
+    guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+    // The views read the tables, which die before QWidget deletes children.
+    delete takeCentralWidget();
+}
+
+void TForm1::createStatusPanel()
+{
+    Panel1 = new QFrame(centralWidget());
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setFixedHeight(19);
+    auto* row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(0);
+    LabelXY = makeLabel(Panel1, "LabelXY", QStringLiteral("_______"));
+    Label1 = makeLabel(Panel1, "Label1", QStringLiteral("     "));
+    Label2 = makeLabel(Panel1, "Label2", QStringLiteral("Вопросы и пожелания: mapdesk@example.org"));
+    Label2->setFont(fontOf({QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")}, 11));
+    setColor(Label2, QPalette::WindowText, QColor(128, 128, 128));
+    Label3 = makeLabel(Panel1, "Label3", QStringLiteral("     "));
+    LabelFileName = makeLabel(Panel1, "LabelFileName", QString());
+    QFont bold = font();
+    bold.setBold(true);
+    LabelFileName->setFont(bold);
+    row->addWidget(LabelXY);
+    row->addWidget(Label1);
+    row->addStretch(1);
+    row->addWidget(Label2);
+    row->addWidget(Label3);
+    row->addWidget(LabelFileName);
+}
+
+void TForm1::createNotebook()
+{
+    Panel2 = new QFrame(centralWidget());
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* fill = new QVBoxLayout(Panel2);
+    fill->setContentsMargins(0, 0, 0, 0);
+    TN1 = new QTabWidget(Panel2);
+    TN1->setObjectName(QStringLiteral("TN1"));
+    fill->addWidget(TN1);
+    TN1->addTab(createMapPage(), QStringLiteral("Карта"));
+    GRepPage = new ReportPage(GRep);
+    TN1->addTab(GRepPage, QStringLiteral("Отчет"));
+}
+
+QWidget* TForm1::createMapPage()
+{
+    Page0 = new SplitPane(Qt::Vertical);
+    Page0->setObjectName(QStringLiteral("TabPage0"));
+    Panel4 = new QWidget;
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto* fill = new QVBoxLayout(Panel4);
+    fill->setContentsMargins(0, 0, 0, 0);
+    Panel6 = new SplitPane(Qt::Horizontal, Panel4);
+    Panel6->setObjectName(QStringLiteral("Panel6"));
+    fill->addWidget(Panel6);
+
+    Panel5 = new MapPanel;
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    LabelHW = makeLabel(Panel5, "LabelHW", QStringLiteral("HW"));
+    setColor(LabelHW, QPalette::WindowText, QColor(0, 255, 255));
+    LabelHW->setAttribute(Qt::WA_TranslucentBackground);
+    LabelHW->adjustSize();
+    LabelHW->hide();
+    LabelHW->installEventFilter(this);
+    Splitter2 = new SplitterBar(Qt::Horizontal);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    LPlanetsView = new QTableView;
+    LPlanetsView->setObjectName(QStringLiteral("LPlanets"));
+    Panel6->setPanes(Panel5, Splitter2, LPlanetsView);
+    Panel6->setLeadExtent(377);
+
+    Splitter1 = new SplitterBar(Qt::Vertical);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Panel3 = new QFrame;
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    auto* fillRaces = new QVBoxLayout(Panel3);
+    fillRaces->setContentsMargins(0, 0, 0, 0);
+    LRacesView = new QTableView(Panel3);
+    LRacesView->setObjectName(QStringLiteral("LRaces"));
+    fillRaces->addWidget(LRacesView);
+    Page0->setPanes(Panel4, Splitter1, Panel3);
+    Page0->setLeadExtent(385);
+    return Page0;
+}
+
+void TForm1::linkDocuments()
+{
+    LRaces.SetVexmorReport(&GRep);
+    LPlanets.SetVexmorReport(&GRep);
+    GRep.OnProcessEvents = [] { Platform::instance().processEvents(); };
+    GRep.OnBusy = busyCursorHook(GRepPage);
+    LRaces.OnBusy = busyCursorHook(LRacesView);
+    LPlanets.OnBusy = busyCursorHook(LPlanetsView);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (widget && widget->window() == this && IsMapKey(text)) {
+            guarded([&] { FormKeyPress(text); });
+            return true;
+        }
+    }
+    if (watched == LabelHW && event->type() == QEvent::MouseButtonDblClick) {
+        guarded([this] { LabelHWDblClick(); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    guarded([this] { FormCloseQuery(); });
+    event->accept();
+}
+
+void TForm1::FormCloseQuery()
+{
+    DestroyMarkers();
+}

@@ -1,0 +1,154 @@
+#pragma once
+// Form1, the editor's one window: the report document, the two tables, the
+// map, the report page and the context menus through which every command is
+// given. Handlers keep the names the commands have always had (N5Click ...).
+#include "listplanets.h"
+#include "listraces.h"
+#include "platform.h"
+#include "vexmorreport.h"
+
+#include <QColor>
+#include <QList>
+#include <QMainWindow>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTableView;
+class MapPanel;
+class ReportPage;
+class SplitPane;
+class SplitterBar;
+class TAboutBox;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Bounds of the map's side and of the upper pane's height, in pixels.
+    static constexpr int kMinPaneSide = 50;
+    static constexpr int kMaxPaneSide = 20000;
+
+    // appDir: where the settings file lives; empty for the executable's folder.
+    // Runs FormCreate before returning.
+    explicit TForm1(const QString& appDir = QString(), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void setAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
+
+    void FormCreate();
+    void FormCloseQuery();
+    // "+", "-" and "*": typed anywhere in the window, they act on the map
+    // and never reach the focused control.
+    static bool IsMapKey(const QString& text);
+    // True when the typed text was a map key and is consumed.
+    bool FormKeyPress(const QString& text);
+    bool OpenReportFile(const QString& fileName);
+
+    void N5Click();
+    void N6Click();
+    void N3Click();
+    void N4Click();
+    void N8Click();
+    void N7Click();
+    void N11Click();
+    void N9Click();
+    void HW1Click();
+    void PopInd1Click();
+    void N13Click();
+    void LabelHWDblClick();
+
+    void DestroyMarkers();
+    void CreateMarkers();
+    void RefreshMap();
+
+    // Hands edits of the report page to the document; false when refused.
+    bool SyncReportText();
+
+    // Panel5's width and Panel4's height, kept within the bounds above.
+    void setMapWidth(int width);
+    void setUpperPaneHeight(int height);
+    int upperPaneHeight() const;
+
+    QString settingsFileForRead() const;
+    QString settingsFileForWrite() const;
+
+    quendril::TVexmorReport GRep;
+    quendril::TListRaces LRaces;
+    quendril::TListPlanets LPlanets;
+
+    bool SelectingFromMap = false;
+    QString AppDir;
+    QString ReportFileName;
+    FileDialogState OD1;
+    FileDialogState SD1;
+    QColor CD1 = QColor(0, 0, 0);
+
+    QFrame* Panel1 = nullptr;
+    QLabel* LabelXY = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* LabelFileName = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label2 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QTabWidget* TN1 = nullptr;
+    SplitPane* Page0 = nullptr;
+    QWidget* Panel4 = nullptr;
+    SplitPane* Panel6 = nullptr;
+    MapPanel* Panel5 = nullptr;
+    QLabel* LabelHW = nullptr;
+    SplitterBar* Splitter2 = nullptr;
+    QTableView* LPlanetsView = nullptr;
+    SplitterBar* Splitter1 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QTableView* LRacesView = nullptr;
+    ReportPage* GRepPage = nullptr;
+
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+    QMenu* PopupMenu4 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N10 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N9 = nullptr;
+    QAction* HW1 = nullptr;
+    QAction* PopInd1 = nullptr;
+    QAction* Res1 = nullptr;
+    QAction* N12 = nullptr;
+    QAction* PopInd2 = nullptr;
+    QAction* Ind1 = nullptr;
+    QAction* Size1 = nullptr;
+    QAction* N13 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createStatusPanel();
+    void createNotebook();
+    QWidget* createMapPage();
+    void createMenus();
+    void createMapMenu();
+    void createTableMenus();
+    QAction* addCommand(QMenu* menu, const char* name, const QString& caption,
+                        void (TForm1::*handler)() = nullptr);
+    QAction* addSeparator(QMenu* menu, const char* name);
+    void attachMenu(QWidget* control, QMenu* menu);
+    void linkDocuments();
+    void setCommandsEnabled(bool enabled);
+
+    QString appDirOverride_;
+    TAboutBox* aboutBox_ = nullptr;
+    QList<QAction*> commands_;
+    bool opening_ = false;
+};

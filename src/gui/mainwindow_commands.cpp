@@ -1,0 +1,26 @@
+// The race and planet commands, and the About box.
+#include "mainwindow.h"
+
+void TForm1::N9Click()
+{
+}
+
+void TForm1::HW1Click()
+{
+}
+
+void TForm1::LabelHWDblClick()
+{
+}
+
+void TForm1::PopInd1Click()
+{
+}
+
+void TForm1::N13Click()
+{
+}
+
+void TForm1::N11Click()
+{
+}

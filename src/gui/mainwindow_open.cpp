@@ -1,0 +1,136 @@
+// Start-up and the open sequence: settings file, report document, tables, markers.
+#include "mainwindow.h"
+
+#include "cp1251.h"
+#include "inisettings.h"
+#include "opensequence.h"
+#include "reportpage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTabWidget>
+
+namespace {
+
+const QLatin1String kSection("COMMON");
+const QLatin1String kReportKey("FileNameRep");
+
+std::string localPath(const QString& fileName)
+{
+    return QFile::encodeName(fileName).toStdString();
+}
+
+QString folderOf(const QString& fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : fileName.left(slash + 1);
+}
+
+// Menu commands are refused while a report is being read: the header scan
+// lets pending events run, and a command then would act on half a report.
+class OpeningScope {
+public:
+    OpeningScope(bool& opening, const std::function<void(bool)>& enable) : opening_(opening), enable_(enable)
+    {
+        opening_ = true;
+        enable_(false);
+    }
+    ~OpeningScope()
+    {
+        enable_(true);
+        opening_ = false;
+    }
+    OpeningScope(const OpeningScope&) = delete;
+    OpeningScope& operator=(const OpeningScope&) = delete;
+
+private:
+    bool& opening_;
+    std::function<void(bool)> enable_;
+};
+
+} // namespace
+
+QString TForm1::settingsFileForRead() const
+{
+    return SettingsFileForRead(AppDir);
+}
+
+QString TForm1::settingsFileForWrite() const
+{
+    return SettingsFileForWrite(AppDir);
+}
+
+void TForm1::FormCreate()
+{
+    AppDir = appDirOverride_.isEmpty() ? QCoreApplication::applicationDirPath() : appDirOverride_;
+    if (!AppDir.endsWith(QLatin1Char('/')))
+        AppDir += QLatin1Char('/');
+    TN1->setCurrentIndex(0);
+    OD1.initialFolder = AppDir;
+    LabelFileName->clear();
+    LabelXY->clear();
+    SelectingFromMap = false;
+    ReportFileName = ReadIniString(settingsFileForRead(), kSection, kReportKey, QString());
+    if (quendril::FileExists(localPath(ReportFileName))) {
+        OD1.fileName = ReportFileName;
+        OD1.initialFolder = folderOf(ReportFileName);
+        if (OpenReportFile(ReportFileName))
+            LPlanets.SetRow(1);
+    }
+    LRaces.SetColCount(12);
+    LRaces.SetCell(11, 0, "Color");
+    setUpperPaneHeight(QGuiApplication::primaryScreen()->size().height() - 100);
+    setMapWidth(upperPaneHeight());
+    RefreshMap();
+    GRepPage->setReadOnly(false);
+}
+
+bool TForm1::OpenReportFile(const QString& fileName)
+{
+    if (opening_)
+        return false;
+    OpeningScope scope(opening_, [this](bool enabled) { setCommandsEnabled(enabled); });
+    LabelFileName->setText(fileName);
+    DestroyMarkers();
+    const std::string path = localPath(fileName);
+    // Lines are replaced whenever the file exists and can be read, also when
+    // its header fails; a read error leaves them as they were.
+    const bool replacesText = quendril::FileExists(path);
+    const quendril::OpenResult result = quendril::LoadReportTables(path, GRep, LRaces, LPlanets);
+    if (replacesText)
+        GRepPage->showDocument(false);
+    switch (result) {
+    case quendril::OpenResult::ReportRefused:
+        Platform::instance().showMessage(this, fromCp1251(quendril::kMsgReportRefused));
+        return false;
+    case quendril::OpenResult::NoPlanets:
+        Platform::instance().showMessage(this, fromCp1251(quendril::kMsgNoPlanets));
+        return false;
+    case quendril::OpenResult::NoPlanetCount:
+        return false;
+    case quendril::OpenResult::Opened:
+        break;
+    }
+    ReportFileName = fileName;
+    WriteIniString(settingsFileForWrite(), kSection, kReportKey, ReportFileName);
+    CreateMarkers();
+    RefreshMap();
+    return true;
+}
+
+void TForm1::N5Click()
+{
+    if (opening_ || !Platform::instance().runFileDialog(this, OD1))
+        return;
+    if (!OpenReportFile(OD1.fileName))
+        Platform::instance().showMessage(this, QStringLiteral("Error! : ") + OD1.fileName);
+}
+
+bool TForm1::SyncReportText()
+{
+    return GRepPage->syncToDocument();
+}
