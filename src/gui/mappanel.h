@@ -1,9 +1,57 @@
 #pragma once
-// Panel5: the black map on which the planet markers are drawn.
+// Panel5: the black map. It owns the planet markers and paints and hit-tests
+// them itself; one widget for all markers keeps a big universe responsive.
+#include "markerset.h"
+
 #include <QFrame>
+
+namespace quendril {
+class TMapModel;
+}
 
 class MapPanel : public QFrame {
     Q_OBJECT
 public:
     explicit MapPanel(QWidget* parent = nullptr);
+
+    quendril::MarkerSet& markers() { return markers_; }
+    const quendril::MarkerSet& markers() const { return markers_; }
+
+    // The model the panel's events go to; the panel keeps its width current.
+    void setModel(quendril::TMapModel* model);
+    quendril::TMapModel* model() const { return model_; }
+
+    // The planets table's cell-selection handler: outline, then the pulse.
+    void LPlanetsSelectCell(int col, int row);
+
+    // The marker being dragged with the left button, 0 when none.
+    int draggedMarker() const { return dragged_; }
+
+    QRect markerRect(const quendril::Marker& marker) const;
+
+signals:
+    // The pointer over the bare panel, for LabelXY.
+    void statusTextChanged(const QString& text);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void ShapeMouseDown(int number);
+    void Panel5DragOver(const QPoint& pos);
+    void ShapeEndDrag();
+    void Panel5MouseMove(const QPoint& pos);
+    bool showHint(const QPoint& pos, const QPoint& globalPos);
+    void repaintPixels(const quendril::PixelRect& rect);
+    int markerAt(const QPoint& pos) const;
+
+    quendril::MarkerSet markers_;
+    quendril::TMapModel* model_ = nullptr;
+    int dragged_ = 0;
 };
