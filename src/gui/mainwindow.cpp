@@ -63,6 +63,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     column->addWidget(Panel2, 1);
     column->addWidget(Panel1);
     createMenus();
+    createDialogs();
     linkDocuments();
 
     QCoreApplication::instance()->installEventFilter(this);
@@ -156,6 +157,17 @@ QWidget* TForm1::createMapPage()
     Page0->setPanes(Panel4, Splitter1, Panel3);
     Page0->setLeadExtent(385);
     return Page0;
+}
+
+void TForm1::createDialogs()
+{
+    const QStringList filters{QStringLiteral("Отчеты Тарвелы (*.rep)"), QStringLiteral("Отчеты ТКР (vexrep.*)"),
+                              QStringLiteral("Все файлы (*.*)")};
+    OD1.title = QStringLiteral("Открыть отчет Vexmor");
+    OD1.filters = filters;
+    SD1.title = QStringLiteral("Сохранить отчет Vexmor");
+    SD1.filters = filters;
+    SD1.forSave = true;
 }
 
 void TForm1::linkDocuments()

@@ -144,6 +144,7 @@ private:
                         void (TForm1::*handler)() = nullptr);
     QAction* addSeparator(QMenu* menu, const char* name);
     void attachMenu(QWidget* control, QMenu* menu);
+    void createDialogs();
     void linkDocuments();
     void setCommandsEnabled(bool enabled);
 

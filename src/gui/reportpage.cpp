@@ -82,13 +82,16 @@ void ReportPage::showDocument(bool keepPlace)
 {
     const int vertical = verticalScrollBar()->value();
     const int horizontal = horizontalScrollBar()->value();
-    const int position = textCursor().position();
+    const int blockNumber = textCursor().blockNumber();
+    const int column = textCursor().positionInBlock();
     setPlainText(pageText(document_));
     document()->setModified(false);
     if (!keepPlace)
         return;
-    QTextCursor cursor(document());
-    cursor.setPosition(std::min(position, document()->characterCount() - 1));
+    // Same line and column: lines above may have changed length.
+    QTextBlock block = document()->findBlockByNumber(std::min(blockNumber, document()->blockCount() - 1));
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + std::min(column, block.length() - 1));
     setTextCursor(cursor);
     verticalScrollBar()->setValue(vertical);
     horizontalScrollBar()->setValue(horizontal);

@@ -1,0 +1,100 @@
+#pragma once
+// A Platform for tests: every dialog answers from a queue the test fills,
+// every text shown is recorded, and nothing ever blocks on a modal box.
+#include "platform.h"
+
+#include <QCoreApplication>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class ScriptedPlatform : public Platform {
+public:
+    ScriptedPlatform() { Platform::setInstance(this); }
+    ~ScriptedPlatform() override { Platform::setInstance(nullptr); }
+    ScriptedPlatform(const ScriptedPlatform&) = delete;
+    ScriptedPlatform& operator=(const ScriptedPlatform&) = delete;
+
+    // What the program showed, in order.
+    QStringList messages;
+    QStringList confirmations;
+    QStringList inputPrompts;
+    std::vector<FileDialogState> fileDialogs; // the state as each dialog opened
+    std::vector<QUrl> urls;
+    // Dialogs asked for with no answer left in their queue (then cancelled).
+    QStringList unanswered;
+
+    // Answers, taken from the front; nullopt / false is Cancel.
+    std::deque<bool> confirmAnswers;
+    std::deque<std::optional<QString>> inputAnswers;
+    std::deque<std::optional<QColor>> colorAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    bool openUrlResult = true;
+
+    // Each tickCount() call advances the clock by tickStep milliseconds.
+    quint32 tick = 0;
+    quint32 tickStep = 5;
+    int processEventsCalls = 0;
+    bool runEventLoop = false;                 // processEvents() also runs Qt's
+    std::function<void()> onProcessEvents;     // or a test's own events
+
+    void showMessage(QWidget*, const QString& text) override { messages << text; }
+
+    bool confirm(QWidget*, const QString& text) override
+    {
+        confirmations << text;
+        return take(confirmAnswers, QStringLiteral("confirm: ") + text).value_or(false);
+    }
+
+    std::optional<QString> inputText(QWidget*, const QString& caption, const QString& prompt,
+                                     const QString&) override
+    {
+        inputPrompts << caption + QLatin1Char('|') + prompt;
+        return take(inputAnswers, QStringLiteral("input: ") + caption).value_or(std::nullopt);
+    }
+
+    std::optional<QColor> chooseColor(QWidget*, const QColor&) override
+    {
+        return take(colorAnswers, QStringLiteral("colour")).value_or(std::nullopt);
+    }
+
+    bool runFileDialog(QWidget*, FileDialogState& state) override
+    {
+        fileDialogs.push_back(state);
+        std::optional<QString> answer = take(fileAnswers, QStringLiteral("file: ") + state.title).value_or(std::nullopt);
+        if (!answer)
+            return false;
+        state.fileName = *answer;
+        return true;
+    }
+
+    void processEvents() override
+    {
+        ++processEventsCalls;
+        if (onProcessEvents)
+            onProcessEvents();
+        if (runEventLoop)
+            QCoreApplication::processEvents();
+    }
+
+    quint32 tickCount() override { return tick += tickStep; }
+
+    bool openUrl(const QUrl& url) override
+    {
+        urls.push_back(url);
+        return openUrlResult;
+    }
+
+private:
+    template <class T>
+    std::optional<T> take(std::deque<T>& queue, const QString& what)
+    {
+        if (queue.empty()) {
+            unanswered << what;
+            return std::nullopt;
+        }
+        T answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+};
