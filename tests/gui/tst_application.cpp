@@ -1,0 +1,95 @@
+#include "application.h"
+#include "scriptedplatform.h"
+
+#include <QtTest>
+#include <stdexcept>
+
+namespace {
+
+// An object whose event handler lets an exception out, as a handler of
+// ours would without guarded().
+class Thrower : public QObject {
+public:
+    std::function<void()> raise;
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            raise();
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+class TestApplication : public QObject {
+    Q_OBJECT
+
+private slots:
+    void notifyShowsEscapedException_data();
+    void notifyShowsEscapedException();
+    void guardedEndsHandlerAndShowsError();
+    void guardedPassesQuietHandlers();
+};
+
+void TestApplication::notifyShowsEscapedException_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("utf-8 text") << 0 << QStringLiteral("Cannot open file \"/игры/x.rep\". Permission denied");
+    QTest::newRow("windows-1251 text") << 1 << QStringLiteral("'Синий' is not a valid integer value");
+    QTest::newRow("not a std::exception") << 2 << QStringLiteral("Неизвестная ошибка");
+}
+
+void TestApplication::notifyShowsEscapedException()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    ScriptedPlatform platform;
+    Thrower thrower;
+    thrower.raise = [kind] {
+        if (kind == 0)
+            throw std::runtime_error("Cannot open file \"/\xD0\xB8\xD0\xB3\xD1\x80\xD1\x8B/x.rep\". Permission denied");
+        if (kind == 1)
+            throw std::runtime_error("'\xD1\xE8\xED\xE8\xE9' is not a valid integer value");
+        throw 42;
+    };
+    QEvent event(QEvent::User);
+    QVERIFY(!QCoreApplication::sendEvent(&thrower, &event));
+    QCOMPARE(platform.messages, QStringList{shown});
+
+    // The application goes on: the next event is handled normally.
+    thrower.raise = [] {};
+    QEvent next(QEvent::User);
+    QVERIFY(QCoreApplication::sendEvent(&thrower, &next));
+    QCOMPARE(platform.messages.size(), 1);
+}
+
+void TestApplication::guardedEndsHandlerAndShowsError()
+{
+    ScriptedPlatform platform;
+    bool after = false;
+    guarded([&] {
+        throw std::logic_error("broken");
+        after = true;
+    });
+    QVERIFY(!after);
+    QCOMPARE(platform.messages, QStringList{QStringLiteral("broken")});
+}
+
+void TestApplication::guardedPassesQuietHandlers()
+{
+    ScriptedPlatform platform;
+    int runs = 0;
+    guarded([&] { ++runs; });
+    QCOMPARE(runs, 1);
+    QVERIFY(platform.messages.isEmpty());
+}
+
+int main(int argc, char** argv)
+{
+    QuendrilApplication app(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_application.moc"
