@@ -1,6 +1,8 @@
 // The race and planet commands, and the About box.
 #include "mainwindow.h"
 
+#include "aboutbox.h"
+
 void TForm1::N9Click()
 {
 }
@@ -23,4 +25,6 @@ void TForm1::N13Click()
 
 void TForm1::N11Click()
 {
+    if (aboutBox_)
+        aboutBox_->ShowAbout();
 }

@@ -1,3 +1,4 @@
+#include "aboutbox.h"
 #include "inisettings.h"
 #include "mainwindow.h"
 #include "mappanel.h"
@@ -64,6 +65,7 @@ private slots:
     void unreadableFileReachesTopLevelHandler();
     void formCreateStopsAtUnreadableFile();
     void closingIsAlwaysAllowed();
+    void questionMarkShowsAboutBox();
 
 private:
     std::unique_ptr<TForm1> makeWindow(bool show = false);
@@ -480,6 +482,21 @@ void TestMainWindow::closingIsAlwaysAllowed()
     QVERIFY(window->close());
     QVERIFY(platform_->messages.isEmpty());
     QVERIFY(platform_->confirmations.isEmpty());
+}
+
+void TestMainWindow::questionMarkShowsAboutBox()
+{
+    auto window = makeWindow();
+    TAboutBox about(window.get());
+    window->setAboutBox(&about);
+    bool shown = false;
+    QTimer::singleShot(0, &about, [&] {
+        shown = about.isVisible();
+        about.accept();
+    });
+    window->N11->trigger();
+    QVERIFY(shown);
+    QVERIFY(!about.isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
