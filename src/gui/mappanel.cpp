@@ -89,10 +89,7 @@ void MapPanel::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    const QRect area = event->rect();
-    MarkerPainter markerPainter(painter);
-    markers_.ForEachIn(PixelRect{area.x(), area.y(), area.width(), area.height()},
-                       [&markerPainter](const Marker& marker) { markerPainter.draw(marker); });
+    MarkerPainter(painter).drawAll(markers_, event->rect());
 }
 
 void MapPanel::mousePressEvent(QMouseEvent* event)

@@ -1,5 +1,7 @@
 #include "markerpainter.h"
 
+#include "markerset.h"
+
 #include <QColor>
 #include <QPainter>
 
@@ -46,4 +48,10 @@ void MarkerPainter::draw(const quendril::Marker& marker)
         painter_.setBrush(ToQColor(marker.fill));
         painter_.drawEllipse(outer.adjusted(ring, ring, -ring, -ring));
     }
+}
+
+void MarkerPainter::drawAll(const quendril::MarkerSet& markers, const QRect& area)
+{
+    markers.ForEachIn(quendril::PixelRect{area.x(), area.y(), area.width(), area.height()},
+                      [this](const quendril::Marker& marker) { draw(marker); });
 }

@@ -7,11 +7,17 @@
 #include <QRect>
 
 class QPainter;
+namespace quendril {
+class MarkerSet;
+}
 
 class MarkerPainter {
 public:
     explicit MarkerPainter(QPainter& painter);
     void draw(const quendril::Marker& marker);
+    // Every marker that meets the area, bottom to top: the panel and the
+    // command-line map picture draw through this one call.
+    void drawAll(const quendril::MarkerSet& markers, const QRect& area);
 
     // Panel pixels as a QRect, clamped far enough out that Qt's int corners
     // cannot overflow.

@@ -1,5 +1,8 @@
 // Runs quendril-cli as a process on small fixture reports.
 #include <array>
+#ifdef QUENDRIL_CLI_HAS_RENDER
+#include <QImage>
+#endif
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -179,6 +182,25 @@ INSTANTIATE_TEST_SUITE_P(
                     BadEdit{"duplicateCaption", "#\tX\tX\n1\t2\t3\n", "line 1"},
                     BadEdit{"emptyFile", "", "line 1"}),
     [](const testing::TestParamInfo<BadEdit>& info) { return info.param.name; });
+
+#ifdef QUENDRIL_CLI_HAS_RENDER
+TEST_F(Cli, RenderDrawsTheMapAsTheWindowDoes)
+{
+    std::string png = Path("map.png");
+    ToolRun run = Cmd("render '" + Copy("colours.rep") + "' '" + png + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.size(), QSize(440, 440));
+    // Scale 2: planet 1 at (10.50, 20.25) has its corner at (41, 60) and, as the largest, 10 px.
+    EXPECT_EQ(image.pixelColor(46, 65), QColor(255, 0, 0));
+    // Planet 2's race has no colour: silver, corner at (320, 100).
+    EXPECT_EQ(image.pixelColor(325, 105), QColor(192, 192, 192));
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(0, 0, 0));
+    EXPECT_EQ(Cmd("render '" + Copy("colours.rep") + "' '" + png + "' --width 1000").status, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(png)).width(), 1000);
+    EXPECT_EQ(Cmd("render '" + Copy("colours.rep") + "' '" + png + "' --width x").status, 2);
+}
+#endif
 
 TEST_F(Cli, UsageErrors)
 {
