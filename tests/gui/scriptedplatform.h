@@ -43,25 +43,32 @@ public:
     bool confirm(QWidget*, const QString& text) override
     {
         confirmations << text;
-        return take(confirmAnswers, QStringLiteral("confirm: ") + text).value_or(false);
+        bool answer = false;
+        take(confirmAnswers, QStringLiteral("confirm: ") + text, answer);
+        return answer;
     }
 
     std::optional<QString> inputText(QWidget*, const QString& caption, const QString& prompt,
                                      const QString&) override
     {
         inputPrompts << caption + QLatin1Char('|') + prompt;
-        return take(inputAnswers, QStringLiteral("input: ") + caption).value_or(std::nullopt);
+        std::optional<QString> answer;
+        take(inputAnswers, QStringLiteral("input: ") + caption, answer);
+        return answer;
     }
 
     std::optional<QColor> chooseColor(QWidget*, const QColor&) override
     {
-        return take(colorAnswers, QStringLiteral("colour")).value_or(std::nullopt);
+        std::optional<QColor> answer;
+        take(colorAnswers, QStringLiteral("colour"), answer);
+        return answer;
     }
 
     bool runFileDialog(QWidget*, FileDialogState& state) override
     {
         fileDialogs.push_back(state);
-        std::optional<QString> answer = take(fileAnswers, QStringLiteral("file: ") + state.title).value_or(std::nullopt);
+        std::optional<QString> answer;
+        take(fileAnswers, QStringLiteral("file: ") + state.title, answer);
         if (!answer)
             return false;
         state.fileName = *answer;
@@ -86,15 +93,15 @@ public:
     }
 
 private:
+    // Leaves answer (the Cancel value) as it is when the queue is empty.
     template <class T>
-    std::optional<T> take(std::deque<T>& queue, const QString& what)
+    void take(std::deque<T>& queue, const QString& what, T& answer)
     {
         if (queue.empty()) {
             unanswered << what;
-            return std::nullopt;
+            return;
         }
-        T answer = queue.front();
+        answer = std::move(queue.front());
         queue.pop_front();
-        return answer;
     }
 };
