@@ -1,0 +1,188 @@
+#include "stringgridview.h"
+
+#include "stringgrid.h"
+#include "stringgriddelegate.h"
+#include "stringgridheader.h"
+#include "stringgridmodel.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QScopedValueRollback>
+
+StringGridView::StringGridView(quendril::qsStringGrid& grid, QWidget* parent)
+    : QTableView(parent),
+      grid_(grid),
+      model_(new StringGridModel(grid, this)),
+      header_(new StringGridHeader(this)),
+      frozen_(new QTableView(this)),
+      frozenHeader_(new StringGridHeader(frozen_))
+{
+    QPalette silver = palette();
+    silver.setColor(QPalette::Base, QColor(192, 192, 192));
+    setPalette(silver);
+    setUpLook(this, header_);
+    setModel(model_);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setUpFrozenColumn();
+    connect(header_, &QHeaderView::sectionClicked, this, [this](int col) { grid_.SortByCol(col); });
+    connect(header_, &QHeaderView::sectionResized, this,
+            [this](int col, int, int width) { columnResized(col, width); });
+    installGridHooks();
+    applyColumnLayout();
+    showGridCurrent(false);
+}
+
+StringGridView::~StringGridView()
+{
+    grid_.OnReset = nullptr;
+    grid_.OnCellChanged = nullptr;
+    grid_.OnCurrentChanged = nullptr;
+}
+
+// What the main view and the frozen column share: the header, the row height,
+// cell selection without editing, the delegate.
+void StringGridView::setUpLook(QTableView* view, StringGridHeader* header)
+{
+    header->setRowHeight(grid_.DefaultRowHeight);
+    view->setHorizontalHeader(header);
+    // A press on a caption sorts; it does not select the column.
+    QObject::disconnect(header, SIGNAL(sectionPressed(int)), view, nullptr);
+    QObject::disconnect(header, SIGNAL(sectionEntered(int)), view, nullptr);
+    QHeaderView* rows = view->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(grid_.DefaultRowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    view->setItemDelegate(new StringGridDelegate(view));
+    view->setSelectionBehavior(SelectItems);
+    view->setSelectionMode(ContiguousSelection);
+    view->setEditTriggers(NoEditTriggers);
+    view->setTabKeyNavigation(false);
+    view->setWordWrap(false);
+}
+
+void StringGridView::setUpFrozenColumn()
+{
+    setUpLook(frozen_, frozenHeader_);
+    frozen_->setModel(model_);
+    frozen_->setSelectionModel(selectionModel());
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->stackUnder(frozen_);
+    connect(frozenHeader_, &QHeaderView::sectionClicked, this, [this](int col) { grid_.SortByCol(col); });
+    connect(frozenHeader_, &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+        if (col == 0 && !applyingLayout_)
+            setColumnWidth(0, width);
+    });
+    connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    frozen_->show();
+}
+
+void StringGridView::installGridHooks()
+{
+    grid_.OnReset = [this] { gridReset(); };
+    grid_.OnCellChanged = [this](int col, int row) { model_->gridCellChanged(col, row); };
+    grid_.OnCurrentChanged = [this] { showGridCurrent(true); };
+    grid_.OnBusy = [](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
+}
+
+void StringGridView::gridReset()
+{
+    model_->gridReset();
+    applyColumnLayout();
+    showGridCurrent(false);
+}
+
+// A model reset forgets the section sizes: they come from the grid again.
+void StringGridView::applyColumnLayout()
+{
+    QScopedValueRollback<bool> applying(applyingLayout_, true);
+    for (int col = 0; col < grid_.ColCount(); ++col) {
+        setColumnWidth(col, grid_.ColWidth(col));
+        frozen_->setColumnHidden(col, col != 0);
+    }
+    frozen_->setColumnWidth(0, grid_.ColWidth(0));
+    updateFrozenGeometry();
+}
+
+void StringGridView::columnResized(int col, int newWidth)
+{
+    if (col == 0) {
+        frozen_->setColumnWidth(0, newWidth);
+        updateFrozenGeometry();
+    }
+    if (!applyingLayout_)
+        grid_.SetColWidth(col, newWidth);
+}
+
+void StringGridView::showGridCurrent(bool scroll)
+{
+    const QModelIndex current = model_->index(StringGridModel::modelRow(grid_.Row()), grid_.Col());
+    if (!current.isValid())
+        return;
+    {
+        QScopedValueRollback<bool> syncing(syncing_, true);
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    }
+    if (scroll)
+        scrollTo(current);
+}
+
+void StringGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (syncing_ || !current.isValid())
+        return;
+    grid_.MoveCurrent(current.column(), StringGridModel::gridRow(current.row()));
+    // The grid may have refused the cell, or its handler moved elsewhere.
+    if (grid_.Col() != current.column() || grid_.Row() != StringGridModel::gridRow(current.row()))
+        showGridCurrent(true);
+}
+
+// Keeps a cell from ending up under the frozen column.
+void StringGridView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid())
+        return;
+    QScrollBar* sideways = horizontalScrollBar();
+    const int before = sideways->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() == 0) {
+        sideways->setValue(before);
+        return;
+    }
+    const int hidden = frozen_->columnWidth(0) - visualRect(index).left();
+    if (hidden > 0)
+        sideways->setValue(sideways->value() - hidden);
+}
+
+void StringGridView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    updateFrozenGeometry();
+}
+
+void StringGridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    updateFrozenGeometry();
+}
+
+void StringGridView::updateFrozenGeometry()
+{
+    if (!frozen_)
+        return;
+    frozen_->setGeometry(viewport()->x(), frameWidth(), columnWidth(0),
+                         viewport()->height() + horizontalHeader()->height());
+}

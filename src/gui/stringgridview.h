@@ -1,0 +1,49 @@
+#pragma once
+// A Qt view of a qsStringGrid: the caption row as a header, column 0 frozen at
+// the left, cells drawn in the looks the grid chooses. The user's moves of the
+// current cell go through the grid (MoveCurrent, and so OnSelectCell); the
+// grid's own moves, resets and cell changes come back through its hooks.
+#include <QTableView>
+
+namespace quendril {
+class qsStringGrid;
+}
+class StringGridHeader;
+class StringGridModel;
+
+class StringGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit StringGridView(quendril::qsStringGrid& grid, QWidget* parent = nullptr);
+    ~StringGridView() override;
+
+    quendril::qsStringGrid& grid() const { return grid_; }
+    StringGridModel* gridModel() const { return model_; }
+    // The overlay that shows column 0 while the rest scrolls sideways.
+    QTableView* frozenColumn() const { return frozen_; }
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+
+private:
+    void setUpLook(QTableView* view, StringGridHeader* header);
+    void setUpFrozenColumn();
+    void installGridHooks();
+    void gridReset();
+    void applyColumnLayout();
+    void showGridCurrent(bool scroll);
+    void columnResized(int col, int newWidth);
+    void updateFrozenGeometry();
+
+    quendril::qsStringGrid& grid_;
+    StringGridModel* model_;
+    StringGridHeader* header_;
+    QTableView* frozen_;
+    StringGridHeader* frozenHeader_;
+    bool syncing_ = false;
+    bool applyingLayout_ = false;
+};
