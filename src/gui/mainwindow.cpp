@@ -7,6 +7,7 @@
 #include "reportpage.h"
 #include "splitpane.h"
 #include "splitterbar.h"
+#include "stringgridview.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -140,7 +140,7 @@ QWidget* TForm1::createMapPage()
     LabelHW->installEventFilter(this);
     Splitter2 = new SplitterBar(Qt::Horizontal);
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    LPlanetsView = new QTableView;
+    LPlanetsView = new StringGridView(LPlanets);
     LPlanetsView->setObjectName(QStringLiteral("LPlanets"));
     Panel6->setPanes(Panel5, Splitter2, LPlanetsView);
     Panel6->setLeadExtent(377);
@@ -151,7 +151,7 @@ QWidget* TForm1::createMapPage()
     Panel3->setObjectName(QStringLiteral("Panel3"));
     auto* fillRaces = new QVBoxLayout(Panel3);
     fillRaces->setContentsMargins(0, 0, 0, 0);
-    LRacesView = new QTableView(Panel3);
+    LRacesView = new StringGridView(LRaces, Panel3);
     LRacesView->setObjectName(QStringLiteral("LRaces"));
     fillRaces->addWidget(LRacesView);
     Page0->setPanes(Panel4, Splitter1, Panel3);

@@ -16,11 +16,11 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QTabWidget;
-class QTableView;
 class MapPanel;
 class ReportPage;
 class SplitPane;
 class SplitterBar;
+class StringGridView;
 class TAboutBox;
 
 class TForm1 : public QMainWindow {
@@ -99,10 +99,10 @@ public:
     MapPanel* Panel5 = nullptr;
     QLabel* LabelHW = nullptr;
     SplitterBar* Splitter2 = nullptr;
-    QTableView* LPlanetsView = nullptr;
+    StringGridView* LPlanetsView = nullptr;
     SplitterBar* Splitter1 = nullptr;
     QFrame* Panel3 = nullptr;
-    QTableView* LRacesView = nullptr;
+    StringGridView* LRacesView = nullptr;
     ReportPage* GRepPage = nullptr;
 
     QMenu* PopupMenu1 = nullptr;

@@ -4,11 +4,11 @@
 #include "application.h"
 #include "mappanel.h"
 #include "reportpage.h"
+#include "stringgridview.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QMenu>
-#include <QTableView>
 
 void TForm1::createMenus()
 {
