@@ -107,6 +107,8 @@ double FloorSeconds(int planets)
     return floors.emplace(planets, best).first->second;
 }
 
+const char* const kFloorName = "floor: read + split";
+
 // Mean time per iteration of each benchmark, for the summary at the end.
 std::map<std::string, std::map<int, double>>& Results()
 {
@@ -114,13 +116,23 @@ std::map<std::string, std::map<int, double>>& Results()
     return results;
 }
 
+// The floor benchmark's own mean once it has run (it runs first), otherwise
+// a best-of-seven measurement.
+double Floor(int planets)
+{
+    auto floor = Results().find(kFloorName);
+    if (floor != Results().end() && floor->second.count(planets))
+        return floor->second.at(planets);
+    return FloorSeconds(planets);
+}
+
 void Record(benchmark::State& state, const std::string& name, double total)
 {
     const int planets = static_cast<int>(state.range(0));
     const double mean = total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["x_floor"] = mean / FloorSeconds(planets);
-    state.counters["planets"] = planets;
     Results()[name][planets] = mean;
+    state.counters["x_floor"] = mean / Floor(planets);
+    state.counters["planets"] = planets;
 }
 
 // Runs body timed, with setup before each run left out of the time.
@@ -161,7 +173,7 @@ struct LoadedReport {
 void BM_Floor(benchmark::State& state)
 {
     const std::string& path = ReportFile(static_cast<int>(state.range(0)));
-    Measure(state, "floor: read + split", [] {}, [&] { benchmark::DoNotOptimize(ReadAndSplit(path)); });
+    Measure(state, kFloorName, [] {}, [&] { benchmark::DoNotOptimize(ReadAndSplit(path)); });
 }
 
 void BM_LoadPlanetsSort(benchmark::State& state)
@@ -229,13 +241,13 @@ void PrintSummary()
             if (found == bySize.end())
                 std::printf(" %22s", "-");
             else
-                std::printf(" %10.3f ms %7.2fx", found->second * 1e3, found->second / FloorSeconds(planets));
+                std::printf(" %10.3f ms %7.2fx", found->second * 1e3, found->second / Floor(planets));
         }
         std::printf("\n");
     }
     auto load = Results().find("LoadPlanets + SortByCol(0)");
     if (load != Results().end() && load->second.count(100000)) {
-        double ratio = load->second.at(100000) / FloorSeconds(100000);
+        double ratio = load->second.at(100000) / Floor(100000);
         std::printf("\n100,000-planet LoadPlanets + SortByCol(0): %.2fx the floor (target 3x): %s\n", ratio,
                     ratio <= 3.0 ? "met" : "NOT met");
     }
