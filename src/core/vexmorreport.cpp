@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace quendril {
@@ -220,8 +219,17 @@ void TVexmorReport::LoadLinesFromFile(const std::string& fileName)
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         throw FileError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    // One sized read: a large report arrives in one piece instead of byte by byte.
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.seekg(0, std::ios::beg);
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad() || size < 0)
         throw FileError("Read error on file \"" + fileName + "\". " + std::strerror(errno));
     SetTextBytes(bytes);
 }
