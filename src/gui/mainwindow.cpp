@@ -134,7 +134,6 @@ QWidget* TForm1::createMapPage()
     Panel5->setObjectName(QStringLiteral("Panel5"));
     LabelHW = makeLabel(Panel5, "LabelHW", QStringLiteral("HW"));
     setColor(LabelHW, QPalette::WindowText, QColor(0, 255, 255));
-    LabelHW->setAttribute(Qt::WA_TranslucentBackground);
     LabelHW->adjustSize();
     LabelHW->hide();
     LabelHW->installEventFilter(this);

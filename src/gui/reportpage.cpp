@@ -68,6 +68,7 @@ ReportPage::ReportPage(quendril::TVexmorReport& document, QWidget* parent)
 {
     setObjectName(QStringLiteral("GRep"));
     setFont(reportFont());
+    setTabStopDistance(fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 8);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, QColor(192, 192, 192));
     setPalette(pal);
