@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "aboutsettings.h"
 #include "application.h"
 #include "busycursor.h"
 #include "mappanel.h"
@@ -88,7 +89,7 @@ void TForm1::createStatusPanel()
     row->setSpacing(0);
     LabelXY = makeLabel(Panel1, "LabelXY", QStringLiteral("_______"));
     Label1 = makeLabel(Panel1, "Label1", QStringLiteral("     "));
-    Label2 = makeLabel(Panel1, "Label2", QStringLiteral("Вопросы и пожелания: mapdesk@example.org"));
+    Label2 = makeLabel(Panel1, "Label2", QStringLiteral("Вопросы и пожелания: ") + AboutSettings().contactAddress);
     Label2->setFont(fontOf({QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")}, 11));
     setColor(Label2, QPalette::WindowText, QColor(128, 128, 128));
     Label3 = makeLabel(Panel1, "Label3", QStringLiteral("     "));
