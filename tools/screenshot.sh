@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Pictures of the editor with the example report open, on a virtual X server:
 # OUT-map.png (page "Карта") and OUT-report.png (page "Отчет").
-# Usage: tools/screenshot.sh [BUILD_DIR] [OUT]   (after tools/run.sh or a build)
+# Usage: tools/screenshot.sh [BUILD_DIR] [OUT]   (after tools/run.sh or a build;
+# docs/screenshot.png is the page "Карта")
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build-release}
-out=${2:-$root/docs/screenshot}
+out=${2:-${TMPDIR:-/tmp}/quendril-screenshot}
 app=$build/src/app/quendril
 [ -x "$app" ] || { echo "no editor at $app: build it first" >&2; exit 1; }
 printf '[COMMON]\nFileNameRep=%s\n' "$root/examples/kelvara.rep" > "$build/src/app/Quendril.ini"
