@@ -9,7 +9,7 @@ class SplitterBar;
 class SplitPane : public QFrame {
     Q_OBJECT
 public:
-    static constexpr int kMinDragExtent = 30;
+    static constexpr int kMinDragExtent = 50;
 
     // Qt::Horizontal: lead on the left; Qt::Vertical: lead on top.
     SplitPane(Qt::Orientation orientation, QWidget* parent = nullptr);
