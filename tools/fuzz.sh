@@ -7,7 +7,7 @@ seconds=${1:-10}
 shift || true
 build=${QUENDRIL_FUZZ_BUILD:-$root/build-fuzz}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DQUENDRIL_FUZZ=ON -DQUENDRIL_GUI=OFF \
+  -DCMAKE_CXX_COMPILER="$(command -v clang++-14 || command -v clang++)" -DQUENDRIL_FUZZ=ON -DQUENDRIL_GUI=OFF \
   -DQUENDRIL_BENCH=OFF -DBUILD_TESTING=OFF >/dev/null
 ninja -C "$build" >/dev/null
 targets=("$@")

@@ -11,6 +11,8 @@ export QT_QPA_PLATFORM=offscreen
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
+# A short run of every fuzz target; the long runs are tools/fuzz.sh SECONDS.
+bash "$QUENDRIL_ROOT/tools/fuzz.sh" 5 || status=$?
 ctest --test-dir "$QUENDRIL_BUILD" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log" || status=$?
 grep -E '^[0-9]+% tests passed' "$log" | tail -n 1
 exit "$status"
