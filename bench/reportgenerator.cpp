@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numeric>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace quendril {
@@ -53,7 +54,6 @@ public:
     }
     void Text(const std::string& line) { out_ += line + "\r\n"; }
     std::string Take() { return std::move(out_); }
-    std::mt19937& Random() { return random_; }
 
 private:
     std::mt19937 random_;
@@ -83,7 +83,10 @@ Universe MakeUniverse(int planets, int races, Writer& w)
     }
     u.order.resize(static_cast<std::size_t>(planets));
     std::iota(u.order.begin(), u.order.end(), 1);
-    std::shuffle(u.order.begin(), u.order.end(), w.Random());
+    // Our own Fisher-Yates: std::shuffle's draws differ between standard
+    // libraries, and the same seed must give the same file everywhere.
+    for (std::size_t i = u.order.size(); i > 1; --i)
+        std::swap(u.order[i - 1], u.order[w.Below(static_cast<unsigned>(i))]);
     return u;
 }
 

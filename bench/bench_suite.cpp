@@ -1,0 +1,355 @@
+// The core's whole road of an edit on generated reports of 1k, 10k and 100k
+// planets: open, load and sort the tables, lay out the map, drag, write back,
+// save. Every figure stands beside the floor of the same run, the least any
+// reader pays: reading the file and splitting it into lines and words.
+#include "colortext.h"
+#include "listplanets.h"
+#include "listraces.h"
+#include "mapmodel.h"
+#include "opensequence.h"
+#include "reportfiles.h"
+#include "reportformat.h"
+#include "resulttable.h"
+#include "runtimes.h"
+#include "savefile.h"
+#include "textutils.h"
+#include "vexmorreport.h"
+#include "writeback.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace quendril;
+
+constexpr int kTargetPlanets = 100000;
+constexpr int kPanel = 1000;
+
+const char* const kFloor = "floor: read + split into words";
+const char* const kLoadReport = "LoadReport (read + header)";
+const char* const kLoadPlanets = "LoadPlanets + SortByCol(0)";
+const char* const kWriteBack = "WriteBackPlanets, number order";
+const char* const kSave = "save: TextBytes + SaveFileSafely";
+
+// Ratios to the floor that the 100,000-planet figures must stay within.
+const std::map<std::string, double> kTargets = {
+    {kLoadReport, 2.0}, {kLoadPlanets, 3.0}, {kWriteBack, 3.0}, {kSave, 2.0}};
+
+ReportFiles& Files()
+{
+    static ReportFiles files;
+    return files;
+}
+
+RunTimes& Times()
+{
+    static RunTimes times;
+    return times;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::string bytes;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        std::fseek(in, 0, SEEK_END);
+        bytes.resize(static_cast<std::size_t>(std::max(std::ftell(in), 0L)));
+        std::fseek(in, 0, SEEK_SET);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+        std::fclose(in);
+    }
+    return bytes;
+}
+
+std::size_t ReadAndSplit(const std::string& path)
+{
+    const std::string bytes = ReadBytes(path);
+    std::string_view text(bytes);
+    std::size_t words = 0;
+    while (!text.empty()) {
+        std::size_t end = text.find_first_of("\r\n");
+        words += SplitWords(WordDelims(), text.substr(0, end)).size();
+        if (end == std::string_view::npos)
+            break;
+        end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+        text.remove_prefix(end);
+    }
+    return words;
+}
+
+// One opened report per size, shared by the benchmarks; each puts it into
+// the state it needs before it starts timing.
+struct OpenedReport {
+    TVexmorReport report;
+    TListRaces races;
+    TListPlanets planets;
+    MarkerSet markers;
+    TMapModel model{planets, races, markers};
+    std::vector<std::string> loadedLines;
+
+    explicit OpenedReport(int count)
+    {
+        races.SetVexmorReport(&report);
+        planets.SetVexmorReport(&report);
+        OpenCounts counts;
+        if (LoadReportTables(Files().Path(count), report, races, planets, &counts) != OpenResult::Opened ||
+            counts.racesLoaded != ReportFiles::RacesFor(count) || counts.planetsLoaded != count) {
+            std::fprintf(stderr, "the generated report of %d planets did not load in full\n", count);
+            std::exit(1);
+        }
+        loadedLines = report.Lines;
+        model.PanelWidth = kPanel;
+        model.CreateMarkers();
+        ColourRaces();
+        model.RefreshMap();
+    }
+
+    // Every race coloured, so the refresh reads a colour text per planet.
+    void ColourRaces()
+    {
+        races.SetColCount(rcol::kColor + 1);
+        for (int r = 1; r < races.RowCount(); ++r)
+            races.SetCell(rcol::kColor, r, ColorToText(MakeColor(40u * r, 255u - 20u * r, 128)));
+    }
+
+    void NumberOrder()
+    {
+        if (planets.SortCol != pcol::kNumber)
+            planets.SortByCol(pcol::kNumber);
+    }
+};
+
+OpenedReport& Opened(const benchmark::State& state)
+{
+    static std::map<int, std::unique_ptr<OpenedReport>> opened;
+    std::unique_ptr<OpenedReport>& one = opened[static_cast<int>(state.range(0))];
+    if (!one)
+        one = std::make_unique<OpenedReport>(static_cast<int>(state.range(0)));
+    return *one;
+}
+
+void NoSetup() {}
+
+template <typename Setup, typename Body>
+void Measure(benchmark::State& state, const std::string& operation, Setup setup, Body body)
+{
+    const double median = Times().Measure(state, operation, setup, body);
+    const double floor = Times().Median(kFloor, static_cast<int>(state.range(0)));
+    if (std::isfinite(floor) && floor > 0)
+        state.counters["x_floor"] = median / floor;
+}
+
+void BM_Floor(benchmark::State& state)
+{
+    const std::string& path = Files().Path(static_cast<int>(state.range(0)));
+    Measure(state, kFloor, NoSetup, [&] { benchmark::DoNotOptimize(ReadAndSplit(path)); });
+}
+
+void BM_LoadReport(benchmark::State& state)
+{
+    const std::string& path = Files().Path(static_cast<int>(state.range(0)));
+    TVexmorReport report;
+    Measure(state, kLoadReport, NoSetup, [&] { benchmark::DoNotOptimize(report.LoadReport(path)); });
+}
+
+void BM_LoadPlanetsSort(benchmark::State& state)
+{
+    OpenedReport& open = Opened(state);
+    Measure(state, kLoadPlanets, NoSetup, [&] {
+        open.planets.LoadPlanets();
+        open.planets.SortByCol(pcol::kNumber);
+    });
+}
+
+void BM_LoadRaces(benchmark::State& state)
+{
+    OpenedReport& open = Opened(state);
+    Measure(state, "LoadRaces", NoSetup, [&] { benchmark::DoNotOptimize(open.races.LoadRaces()); });
+    open.ColourRaces();
+}
+
+// The open sequence without a window: the document and both tables.
+void BM_OpenTables(benchmark::State& state)
+{
+    OpenedReport& open = Opened(state);
+    const std::string& path = Files().Path(static_cast<int>(state.range(0)));
+    Measure(state, "open: LoadReportTables", NoSetup,
+            [&] { benchmark::DoNotOptimize(LoadReportTables(path, open.report, open.races, open.planets)); });
+    open.ColourRaces();
+}
+
+// Each run starts from the order by planet number, as after opening.
+void SortBenchmark(benchmark::State& state, int col, const std::string& operation)
+{
+    OpenedReport& open = Opened(state);
+    Measure(state, operation, [&] { open.planets.SortByCol(pcol::kNumber); }, [&] { open.planets.SortByCol(col); });
+    open.NumberOrder();
+}
+
+void BM_SortText(benchmark::State& state) { SortBenchmark(state, pcol::kName, "SortByCol(1) NamePlanet, text"); }
+void BM_SortNumeric(benchmark::State& state) { SortBenchmark(state, pcol::kSize, "SortByCol(2) Size, numeric"); }
+
+// Each run rewrites the text as loaded; a table sorted by another column
+// makes every lookup miss its first probe.
+void WriteBackBenchmark(benchmark::State& state, int sortCol, const std::string& operation)
+{
+    OpenedReport& open = Opened(state);
+    if (open.planets.SortCol != sortCol)
+        open.planets.SortByCol(sortCol);
+    bool selecting = false;
+    std::size_t shown = 0;
+    Measure(state, operation, [&] { open.report.Lines = open.loadedLines; }, [&] {
+        WriteBackPlanets(open.report, open.planets, selecting, [&shown](std::size_t count) { shown = count; });
+    });
+    benchmark::DoNotOptimize(shown);
+    open.report.Lines = open.loadedLines;
+    open.NumberOrder();
+}
+
+void BM_WriteBack(benchmark::State& state) { WriteBackBenchmark(state, pcol::kNumber, kWriteBack); }
+void BM_WriteBackSorted(benchmark::State& state)
+{
+    WriteBackBenchmark(state, pcol::kSize, "WriteBackPlanets, sorted by Size");
+}
+
+// The save command's work: the text as bytes, written safely over a file.
+void BM_Save(benchmark::State& state)
+{
+    OpenedReport& open = Opened(state);
+    const std::string path = Files().Scratch("saved-" + std::to_string(state.range(0)) + ".rep");
+    Measure(state, kSave, NoSetup, [&] { SaveFileSafely(path, open.report.TextBytes()); });
+    std::remove(path.c_str());
+}
+
+void BM_CreateAndRefresh(benchmark::State& state)
+{
+    OpenedReport& open = Opened(state);
+    Measure(state, "CreateMarkers + RefreshMap", [&] { open.model.DestroyMarkers(); }, [&] {
+        open.model.CreateMarkers();
+        open.model.RefreshMap();
+    });
+}
+
+void BM_RefreshMap(benchmark::State& state)
+{
+    OpenedReport& open = Opened(state);
+    Measure(state, "RefreshMap", NoSetup, [&] { open.model.RefreshMap(); });
+}
+
+// What the panel asks of the core for one pointer move of a drag: move the
+// marker, then find the markers of the two rectangles it repaints.
+void BM_DragStep(benchmark::State& state)
+{
+    OpenedReport& open = Opened(state);
+    std::vector<PixelRect> dirty;
+    open.markers.OnDirty = [&dirty](const PixelRect& r) { dirty.push_back(r); };
+    std::mt19937 rng(2);
+    std::uniform_int_distribution<int> pixel(0, kPanel - 1);
+    std::size_t drawn = 0;
+    Measure(state, "drag step: DragOver + dirty markers", [&] { dirty.clear(); }, [&] {
+        open.model.DragOver(1, pixel(rng), pixel(rng));
+        for (const PixelRect& r : dirty)
+            open.markers.ForEachIn(r, [&drawn](const Marker&) { ++drawn; });
+    });
+    open.markers.OnDirty = nullptr;
+    benchmark::DoNotOptimize(drawn);
+    open.model.RefreshMap();
+}
+
+void BM_TopmostAt(benchmark::State& state)
+{
+    OpenedReport& open = Opened(state);
+    std::mt19937 rng(1);
+    std::uniform_int_distribution<int> pixel(0, kPanel - 1);
+    Measure(state, "TopmostAt (hit test)", NoSetup,
+            [&] { benchmark::DoNotOptimize(open.markers.TopmostAt(pixel(rng), pixel(rng))); });
+}
+
+// A full repaint visits every marker, bottom to top.
+void BM_WholeMapVisit(benchmark::State& state)
+{
+    OpenedReport& open = Opened(state);
+    std::size_t drawn = 0;
+    Measure(state, "whole-map visit", NoSetup, [&] {
+        open.markers.ForEachIn(PixelRect{0, 0, kPanel, kPanel}, [&drawn](const Marker&) { ++drawn; });
+    });
+    benchmark::DoNotOptimize(drawn);
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+void FastSizes(benchmark::internal::Benchmark* b)
+{
+    Sizes(b);
+    b->Unit(benchmark::kMicrosecond);
+}
+
+// The floor first, so every later benchmark finds it.
+BENCHMARK(BM_Floor)->Apply(Sizes);
+BENCHMARK(BM_LoadReport)->Apply(Sizes);
+BENCHMARK(BM_LoadPlanetsSort)->Apply(Sizes);
+BENCHMARK(BM_LoadRaces)->Apply(FastSizes);
+BENCHMARK(BM_OpenTables)->Apply(Sizes);
+BENCHMARK(BM_SortText)->Apply(Sizes);
+BENCHMARK(BM_SortNumeric)->Apply(Sizes);
+BENCHMARK(BM_WriteBack)->Apply(Sizes);
+BENCHMARK(BM_WriteBackSorted)->Apply(Sizes);
+BENCHMARK(BM_Save)->Apply(Sizes);
+BENCHMARK(BM_CreateAndRefresh)->Apply(Sizes);
+BENCHMARK(BM_RefreshMap)->Apply(Sizes);
+BENCHMARK(BM_DragStep)->Apply(FastSizes);
+BENCHMARK(BM_TopmostAt)->Apply(FastSizes);
+BENCHMARK(BM_WholeMapVisit)->Apply(Sizes);
+
+// Prints the summary; false when a target was measured and missed.
+bool PrintSummary()
+{
+    ResultTable table({"operation", "planets", "time (median)", "floor", "ratio", "target", "result"});
+    bool met = true;
+    for (const auto& [operation, n] : Times().Keys()) {
+        const double seconds = Times().Median(operation, n);
+        const double floor = Times().Median(kFloor, n);
+        const double ratio = seconds / floor;
+        std::string target;
+        std::string result;
+        auto goal = kTargets.find(operation);
+        if (goal != kTargets.end() && n == kTargetPlanets) {
+            target = "<= " + ResultTable::Ratio(goal->second);
+            const bool pass = std::isfinite(ratio) && ratio <= goal->second;
+            result = pass ? "pass" : "FAIL";
+            met = met && pass;
+        }
+        table.AddRow({operation, ResultTable::Count(n), ResultTable::Seconds(seconds), ResultTable::Seconds(floor),
+                      ResultTable::Ratio(ratio), target, result});
+    }
+    if (table.Empty())
+        return true;
+    std::printf("\nCore suite: median time per run; floor = read the file and split it into lines and words\n\n");
+    table.Print(stdout);
+    return met;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return PrintSummary() ? 0 : 1;
+}
