@@ -3,6 +3,7 @@
 #include "aboutsettings.h"
 #include "application.h"
 #include "busycursor.h"
+#include "mapmodel.h"
 #include "mappanel.h"
 #include "platform.h"
 #include "reportpage.h"
@@ -63,6 +64,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     createStatusPanel();
     column->addWidget(Panel2, 1);
     column->addWidget(Panel1);
+    createMapModel();
     createMenus();
     createDialogs();
     linkDocuments();
@@ -74,6 +76,8 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
 TForm1::~TForm1()
 {
     QCoreApplication::instance()->removeEventFilter(this);
+    Panel5->setModel(nullptr);
+    LPlanets.OnSelectCell = nullptr;
     // The views read the tables, which die before QWidget deletes children.
     delete takeCentralWidget();
 }

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QList>
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
 class QFrame;
@@ -22,6 +23,9 @@ class SplitPane;
 class SplitterBar;
 class StringGridView;
 class TAboutBox;
+namespace quendril {
+class TMapModel;
+}
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -61,7 +65,11 @@ public:
 
     void DestroyMarkers();
     void CreateMarkers();
+    // Throws ColorTextError for a race colour text that names no colour.
     void RefreshMap();
+    // Current row of the planets table, with the map's selection handling
+    // also when the row is already current (the first opening leaves it on 1).
+    void SelectPlanetRow(int row);
 
     // Hands edits of the report page to the document; false when refused.
     bool SyncReportText();
@@ -78,7 +86,9 @@ public:
     quendril::TListRaces LRaces;
     quendril::TListPlanets LPlanets;
 
-    bool SelectingFromMap = false;
+    // The map's layout, selection and drag logic; its flag is the window's.
+    std::unique_ptr<quendril::TMapModel> MapModel;
+    bool& SelectingFromMap();
     QString AppDir;
     QString ReportFileName;
     FileDialogState OD1;
@@ -146,6 +156,10 @@ private:
     void attachMenu(QWidget* control, QMenu* menu);
     void createDialogs();
     void linkDocuments();
+    void createMapModel();
+    void placeHomeWorldLabel(int planetNumber);
+    bool confirmCreation(const QString& fileName);
+    static QString folderOf(const QString& fileName);
     void setCommandsEnabled(bool enabled);
 
     QString appDirOverride_;

@@ -24,12 +24,6 @@ std::string localPath(const QString& fileName)
     return QFile::encodeName(fileName).toStdString();
 }
 
-QString folderOf(const QString& fileName)
-{
-    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : fileName.left(slash + 1);
-}
-
 // Menu commands are refused while a report is being read: the header scan
 // lets pending events run, and a command then would act on half a report.
 class OpeningScope {
@@ -54,6 +48,12 @@ private:
 
 } // namespace
 
+QString TForm1::folderOf(const QString& fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : fileName.left(slash + 1);
+}
+
 QString TForm1::settingsFileForRead() const
 {
     return SettingsFileForRead(AppDir);
@@ -73,13 +73,13 @@ void TForm1::FormCreate()
     OD1.initialFolder = AppDir;
     LabelFileName->clear();
     LabelXY->clear();
-    SelectingFromMap = false;
+    SelectingFromMap() = false;
     ReportFileName = ReadIniString(settingsFileForRead(), kSection, kReportKey, QString());
     if (quendril::FileExists(localPath(ReportFileName))) {
         OD1.fileName = ReportFileName;
         OD1.initialFolder = folderOf(ReportFileName);
         if (OpenReportFile(ReportFileName))
-            LPlanets.SetRow(1);
+            SelectPlanetRow(1);
     }
     LRaces.SetColCount(12);
     LRaces.SetCell(11, 0, "Color");
