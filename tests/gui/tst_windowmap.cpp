@@ -1,0 +1,211 @@
+#include "colortext.h"
+#include "inisettings.h"
+#include "mapmodel.h"
+#include "reportformat.h"
+#include "stringgridview.h"
+#include "textutils.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QtTest>
+
+using namespace quendril;
+using quendril::testing_map::PlanetSpec;
+
+namespace {
+
+// Six planets on a 200-unit map: with a 440-pixel panel, 2 pixels per unit.
+const std::vector<PlanetSpec> kSix = {{"1", "10", "10", "8", "Alpha"},  {"2", "100", "50", "8", "Beta"},
+                                      {"3", "50", "100", "4", "Alpha"}, {"4", "150", "150", "6", "Beta"},
+                                      {"5", "20", "180", "2", "Alpha"}, {"6", "180", "20", "8", "Beta"}};
+
+} // namespace
+
+class TestWindowMap : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { f = std::make_unique<WindowFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void openingCreatesAndPlacesOneMarkerPerPlanet()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        QCOMPARE(w.Panel5->markers().Count(), 6);
+        QCOMPARE(f->marker(2)->left, 220);
+        QCOMPARE(f->marker(2)->top, 120);
+        QCOMPARE(f->marker(2)->width, 10);
+        QCOMPARE(f->marker(5)->width, 3);
+        QCOMPARE(QString::fromStdString(f->marker(3)->hint), QStringLiteral("#3  X=50  Y=100  Size=4  Race=Alpha"));
+        QCOMPARE(f->marker(1)->outlineColor, kSilver); // nothing outlined after an opening
+        w.close();
+        QCOMPARE(w.Panel5->markers().Count(), 0);
+    }
+
+    void nextOpeningDestroysTheOldMarkers()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        QVERIFY(w.OpenReportFile(WindowFixture::fixture("smaller.rep")));
+        QCOMPARE(w.Panel5->markers().Count(), 3);
+        QCOMPARE(w.Panel5->markers().HighestNumber(), 3);
+        QVERIFY(!w.OpenReportFile(WindowFixture::fixture("noplanets.rep")));
+        QCOMPARE(w.Panel5->markers().Count(), 0);
+    }
+
+    void startUpSelectsTheFirstPlanetWithItsPulse()
+    {
+        WriteIniString(f->appDir() + QStringLiteral("Quendril.ini"), QStringLiteral("COMMON"),
+                       QStringLiteral("FileNameRep"), WindowFixture::fixture("good.rep"));
+        f->window = std::make_unique<TForm1>(f->appDir());
+        TForm1& w = *f->window;
+        QCOMPARE(w.LPlanets.Row(), 1);
+        QCOMPARE(f->marker(1)->outlineColor, kLime);
+        QCOMPARE(f->marker(1)->outlineWidth, f->marker(1)->width);
+        QVERIFY(f->platform.tick >= 5 * 55);
+        QCOMPARE(w.LRaces.GetCellStr(rcol::kName, w.LRaces.Row()), std::string("Drakkar"));
+        QVERIFY(!w.SelectingFromMap());
+        QVERIFY(f->platform.messages.isEmpty());
+    }
+
+    void selectingARowOutlinesItsMarkerAndPulses()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        QList<int> widths;
+        f->platform.onProcessEvents = [&] {
+            if (widths.isEmpty() || widths.last() != f->marker(4)->width)
+                widths << f->marker(4)->width;
+        };
+        w.LPlanets.SetRow(4);
+        QCOMPARE(widths, (QList<int>{80, 64, 48, 32, 16}));
+        QCOMPARE(f->marker(4)->outlineColor, kLime);
+        QCOMPARE(w.LRaces.GetCellStr(rcol::kName, w.LRaces.Row()), std::string("Beta"));
+        w.LPlanets.SetRow(3);
+        QCOMPARE(f->marker(4)->outlineColor, f->marker(4)->fill);
+        QCOMPARE(f->marker(4)->outlineWidth, 1);
+        QCOMPARE(w.LRaces.GetCellStr(rcol::kName, w.LRaces.Row()), std::string("Alpha"));
+    }
+
+    void mapCommandsLayOutTheMarkersAgain_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("laysOut");
+        QTest::newRow("N6") << QStringLiteral("N6") << true;
+        QTest::newRow("*") << QStringLiteral("*") << true;
+        QTest::newRow("N3") << QStringLiteral("N3") << true;
+        QTest::newRow("N4") << QStringLiteral("N4") << true;
+        QTest::newRow("+") << QStringLiteral("+") << false;
+        QTest::newRow("-") << QStringLiteral("-") << false;
+    }
+
+    void mapCommandsLayOutTheMarkersAgain()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, laysOut);
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        w.setUpperPaneHeight(300);
+        w.setMapWidth(240); // one pixel per unit, not yet laid out
+        QCOMPARE(f->marker(2)->left, 220);
+        if (command.startsWith(QLatin1Char('N')))
+            w.findChild<QAction*>(command)->trigger();
+        else
+            QTest::keyClick(w.LPlanetsView, command.at(0).toLatin1());
+        const double scale = (w.Panel5->width() - 40) / 200.0;
+        const int expected = laysOut ? static_cast<int>(std::lround(100 * scale)) + 20 : 220;
+        QCOMPARE(f->marker(2)->left, expected);
+        QCOMPARE(f->marker(2)->top, laysOut ? static_cast<int>(std::lround(50 * scale)) + 20 : 120);
+    }
+
+    void pointerOverTheBareMapShowsInLabelXY()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        f->hover(QPoint(10, 30));
+        QCOMPARE(w.LabelXY->text(), QStringLiteral("X=10 Y=30  Xr=195.00 Yr=5.00"));
+        f->hover(f->inside(2));
+        QCOMPARE(w.LabelXY->text(), QStringLiteral("X=10 Y=30  Xr=195.00 Yr=5.00"));
+    }
+
+    void rightPressOnAMarkerShowsItsHintAndNoMenu()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        f->platform.processEventsCalls = 0;
+        const QPoint onMarker = f->inside(4);
+        QTest::mousePress(w.Panel5, Qt::RightButton, {}, onMarker);
+        QContextMenuEvent onMarkerMenu(QContextMenuEvent::Mouse, onMarker, w.Panel5->mapToGlobal(onMarker));
+        QApplication::sendEvent(w.Panel5, &onMarkerMenu);
+        QTest::mouseRelease(w.Panel5, Qt::RightButton, {}, onMarker);
+        QCOMPARE(f->platform.messages, QStringList{QStringLiteral("#4  X=150  Y=150  Size=6  Race=Beta")});
+        QCOMPARE(w.LPlanets.Row(), 4);
+        QCOMPARE(f->platform.processEventsCalls, 0); // selected from the map: no pulse
+        QVERIFY(!w.PopupMenu1->isVisible());
+
+        const QPoint bare(5, 5);
+        QContextMenuEvent bareMenu(QContextMenuEvent::Mouse, bare, w.Panel5->mapToGlobal(bare));
+        QApplication::sendEvent(w.Panel5, &bareMenu);
+        QTRY_VERIFY(w.PopupMenu1->isVisible());
+        w.PopupMenu1->hide();
+    }
+
+    void colourTextNamingNoColourReachesTheTopLevelBox_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("N6") << QStringLiteral("N6");
+        QTest::newRow("*") << QStringLiteral("*");
+    }
+
+    void colourTextNamingNoColourReachesTheTopLevelBox()
+    {
+        QFETCH(QString, command);
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        w.LRaces.SetCell(rcol::kColor, w.LRaces.FindRow(kMatchEqual, rcol::kName, "Alpha"), "clRed");
+        w.LRaces.SetCell(rcol::kColor, w.LRaces.FindRow(kMatchEqual, rcol::kName, "Beta"), "xyz");
+        if (command == QLatin1String("N6"))
+            w.N6->trigger();
+        else
+            QTest::keyClick(w.LPlanetsView, '*');
+        QCOMPARE(f->platform.messages, QStringList{QStringLiteral("'xyz' is not a valid integer value")});
+        QCOMPARE(f->marker(1)->fill, MakeColor(255, 0, 0)); // rows before the failing one are done
+        QCOMPARE(f->marker(3)->fill, kSilver);
+    }
+
+    void openingInTheMiddleOfAPulseDoesNotCrash_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<int>("markersAfter");
+        QTest::newRow("fewer planets") << WindowFixture::fixture("smaller.rep") << 3;
+        QTest::newRow("no planets") << WindowFixture::fixture("noplanets.rep") << 0;
+    }
+
+    void openingInTheMiddleOfAPulseDoesNotCrash()
+    {
+        QFETCH(QString, report);
+        QFETCH(int, markersAfter);
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        int calls = 0;
+        f->platform.onProcessEvents = [&] {
+            if (++calls == 3)
+                w.OpenReportFile(report);
+        };
+        w.LPlanets.SetRow(5);
+        QCOMPARE(w.Panel5->markers().Count(), markersAfter);
+        QVERIFY(calls < 20);
+        w.Panel5->repaint();
+        QVERIFY(!w.SelectingFromMap());
+    }
+
+private:
+    std::unique_ptr<WindowFixture> f;
+};
+
+QTEST_MAIN(TestWindowMap)
+#include "tst_windowmap.moc"
