@@ -81,8 +81,12 @@ void TForm1::FormCreate()
         if (OpenReportFile(ReportFileName))
             SelectPlanetRow(1);
     }
+    LRaces.BeginUpdate();
     LRaces.SetColCount(12);
     LRaces.SetCell(11, 0, "Color");
+    // Wide enough for a colour text such as "$000080FF".
+    LRaces.SetColWidth(11, 72);
+    LRaces.EndUpdate();
     setUpperPaneHeight(QGuiApplication::primaryScreen()->size().height() - 100);
     setMapWidth(upperPaneHeight());
     RefreshMap();
