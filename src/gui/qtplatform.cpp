@@ -37,16 +37,6 @@ QString startFolder(const FileDialogState& state)
     return state.initialFolder;
 }
 
-bool confirmCreation(QWidget* parent, const QString& fileName)
-{
-    if (QFileInfo::exists(fileName))
-        return true;
-    return QMessageBox::question(parent, QGuiApplication::applicationDisplayName(),
-                                 QStringLiteral("Файл %1 не существует.\nСоздать его?").arg(fileName),
-                                 QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
-}
-
 } // namespace
 
 Platform& Platform::instance()
@@ -106,16 +96,14 @@ bool QtPlatform::runFileDialog(QWidget* parent, FileDialogState& state)
     }
     if (!state.fileName.isEmpty())
         dialog.selectFile(QFileInfo(state.fileName).fileName());
-    while (dialog.exec() == QDialog::Accepted) {
-        const QString chosen = dialog.selectedFiles().value(0);
-        if (chosen.isEmpty())
-            return false;
-        if (state.forSave && !confirmCreation(parent, chosen))
-            continue;
-        state.fileName = chosen;
-        return true;
-    }
-    return false;
+    // The question before creating a file is the save command's own.
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QString chosen = dialog.selectedFiles().value(0);
+    if (chosen.isEmpty())
+        return false;
+    state.fileName = chosen;
+    return true;
 }
 
 void QtPlatform::processEvents()
