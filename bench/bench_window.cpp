@@ -81,7 +81,7 @@ struct Window {
     }
 };
 
-// Counts the paints of one widget and the pixels they covered.
+// Counts the paints of one widget, to show a step did repaint.
 class PaintCounter : public QObject {
 public:
     explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
@@ -120,6 +120,10 @@ void BM_DragStep(benchmark::State& state)
     const Marker* marker = panel->markers().Find(1);
     const QPoint start = marker ? panel->markerRect(*marker).center() : QPoint(panel->width() / 2, panel->height() / 2);
     SendMouse(panel, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    if (panel->draggedMarker() == 0) {
+        std::fprintf(stderr, "the press at (%d, %d) started no drag\n", start.x(), start.y());
+        std::exit(1);
+    }
     PaintCounter counter(panel);
     const QPoint centre(panel->width() / 2, panel->height() / 2);
     const double radius = std::max(10, std::min(panel->width(), panel->height()) / 3);
