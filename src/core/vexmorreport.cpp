@@ -110,8 +110,12 @@ bool TVexmorReport::ParseHeader()
         }
     }
     bool valid = !gameName_.empty() && numTurn_ >= 0 && sizeMap_ > 0 && races_ > 0 && planets_ > 0;
-    if (!valid)
+    if (!valid) {
+        // A rejected header keeps the full-report mark its title line gave.
+        const bool fullReport = itsFullReport_;
         ResetHeader();
+        itsFullReport_ = fullReport;
+    }
     return valid;
 }
 

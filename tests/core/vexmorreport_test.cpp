@@ -118,6 +118,35 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"empty", "", false}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
 
+struct RejectedCase {
+    const char* name;
+    std::string text;
+    bool fullReport;
+};
+
+class RejectedHeader : public ReportFile, public testing::WithParamInterface<RejectedCase> {};
+
+// The rejection empties the texts and numbers but not the full-report mark.
+TEST_P(RejectedHeader, KeepsTheFullReportMark)
+{
+    TVexmorReport report;
+    ASSERT_TRUE(report.LoadReport(Write(kPlayerHeader)));
+    EXPECT_FALSE(report.LoadReport(Write(GetParam().text)));
+    EXPECT_EQ(report.ItsFullReport(), GetParam().fullReport);
+    EXPECT_EQ(report.RaceOwner(), "");
+    EXPECT_EQ(report.GameName(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RejectedHeader,
+    testing::Values(
+        RejectedCase{"fullWithoutTurn", "Master FULL Report for Vexmor Orion\r\nv\r\nSize: 9 Planets: 1 Players: 1\r\n", true},
+        RejectedCase{"fullWithoutGame", "FULL Report Vexmor\r\nv\r\nSize: 9 Planets: 1 Players: 1\r\n", true},
+        RejectedCase{"fullWithoutSize", "FULL Report Vexmor G Turn 1\r\nv\r\nPlanets: 1 Players: 1\r\n", true},
+        RejectedCase{"fullWithoutVexmor", "FULL Report G Turn 1\r\nv\r\nSize: 9 Planets: 1 Players: 1\r\n", false},
+        RejectedCase{"playerWithoutTurn", "Ork Report for Vexmor G\r\nv\r\nSize: 9 Planets: 1 Players: 1\r\n", false}),
+    [](const testing::TestParamInfo<RejectedCase>& info) { return info.param.name; });
+
 TEST_F(ReportFile, SizeLineWithoutSizeYieldsNeitherPlanetsNorRaces)
 {
     TVexmorReport report;
