@@ -1,4 +1,5 @@
 #include "listplanets.h"
+#include "listraces.h"
 #include "tablereport.h"
 #include "vexmorreport.h"
 
@@ -276,6 +277,36 @@ TEST_F(PlanetsFixture, LoadTellsTheViewOnceAndSortPutsRowNOnPlanetN)
     EXPECT_EQ(cells, 0);
     planets.SortByCol(0);
     EXPECT_EQ(Column(planets, 0), (std::vector<std::string>{"1", "2", "3", "10"}));
+}
+
+// Only the races table's captions tell a full report from a player's one.
+TEST(ReportKinds, BodiesReadTheSameInAFullAndAPlayersReport)
+{
+    const std::vector<std::string> body = Body({"Status of Players", "N D W S C P I # R V", "Ork 1 1 1 1 5 1 2 x y z",
+                                                "Elf 2 2 2 2 7 2 0 w v", "", "Elf Planets", "#", kRaceLine, "",
+                                                "Uninhabited Planets", "#", kUninhabitedLine});
+    std::vector<std::vector<std::string>> seen[2];
+    for (int kind = 0; kind < 2; ++kind) {
+        TVexmorReport report;
+        tablereport::Load(report, kind == 0 ? "" : "Ork", body);
+        TListRaces races;
+        TListPlanets planets;
+        races.SetVexmorReport(&report);
+        planets.SetVexmorReport(&report);
+        ASSERT_EQ(races.LoadRaces(), 2);
+        ASSERT_EQ(planets.LoadPlanets(), 2);
+        for (int row = 1; row < races.RowCount(); ++row) {
+            std::vector<std::string> cells;
+            for (int col = 0; col < races.ColCount(); ++col)
+                cells.push_back(races.Cell(col, row));
+            seen[kind].push_back(cells);
+        }
+        seen[kind].push_back(Row(planets, 1));
+        seen[kind].push_back(Row(planets, 2));
+        EXPECT_EQ(races.Cell(8, 0), kind == 0 ? "M" : "R");
+        EXPECT_EQ(races.Cell(10, 0), kind == 0 ? "T" : "");
+    }
+    EXPECT_EQ(seen[0], seen[1]);
 }
 
 } // namespace
