@@ -189,6 +189,15 @@ TEST_F(ReportFile, ProcessesEventsOncePerLineUpToTheThirdHeaderLine)
     EXPECT_EQ(busy, 0);
 }
 
+TEST_F(ReportFile, AShortHeaderIsRejectedAfterEveryLineWasScanned)
+{
+    TVexmorReport report;
+    int events = 0;
+    report.OnProcessEvents = [&] { ++events; };
+    EXPECT_FALSE(report.LoadReport(Write("Z Vexmor G Turn 1\r\n\r\nVexmor version 2\r\n \t\r\n\r\n")));
+    EXPECT_EQ(events, 5);
+}
+
 struct DateCase {
     const char* text;
     const char* date;
