@@ -24,8 +24,8 @@ QString errorText(std::string_view bytes)
 
 QuendrilApplication::QuendrilApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // No display name: the platform would append it to every window's caption.
     setApplicationName(QStringLiteral("Quendril"));
-    setApplicationDisplayName(QStringLiteral("Quendril"));
 }
 
 bool QuendrilApplication::notify(QObject* receiver, QEvent* event)

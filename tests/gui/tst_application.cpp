@@ -1,6 +1,8 @@
 #include "application.h"
 #include "scriptedplatform.h"
 
+#include <QProcess>
+#include <QWidget>
 #include <QtTest>
 #include <stdexcept>
 
@@ -29,6 +31,8 @@ private slots:
     void notifyShowsEscapedException();
     void guardedEndsHandlerAndShowsError();
     void guardedPassesQuietHandlers();
+    void captionsReachTheScreenUnchanged_data();
+    void captionsReachTheScreenUnchanged();
 };
 
 void TestApplication::notifyShowsEscapedException_data()
@@ -83,6 +87,31 @@ void TestApplication::guardedPassesQuietHandlers()
     guarded([&] { ++runs; });
     QCOMPARE(runs, 1);
     QVERIFY(platform.messages.isEmpty());
+}
+
+void TestApplication::captionsReachTheScreenUnchanged_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("main window") << QStringLiteral("Редактор карт Vexmor");
+    QTest::newRow("About box") << QStringLiteral("About");
+}
+
+// Only an X server shows what the platform makes of a caption.
+void TestApplication::captionsReachTheScreenUnchanged()
+{
+    QFETCH(QString, caption);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server");
+    QWidget window;
+    window.setWindowTitle(caption);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                          QStringLiteral("-notype"), QStringLiteral("_NET_WM_NAME")});
+    QVERIFY(xprop.waitForFinished());
+    const QString shown = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    QCOMPARE(shown, QStringLiteral("_NET_WM_NAME = \"") + caption + QLatin1Char('"'));
 }
 
 int main(int argc, char** argv)
