@@ -177,6 +177,26 @@ TEST_F(ReportFile, MissingFileChangesNothing)
     EXPECT_EQ(report.GameName(), "Andromeda");
 }
 
+TEST_F(ReportFile, ParseHeaderOfAVanishedFileResetsTheHeaderAndKeepsTheLines)
+{
+    TVexmorReport report;
+    const std::string path = Write(kPlayerHeader);
+    ASSERT_TRUE(report.LoadReport(path));
+    const std::vector<std::string> lines = report.Lines;
+    fs::remove(path);
+    int events = 0;
+    report.OnProcessEvents = [&] { ++events; };
+    EXPECT_FALSE(report.ParseHeader());
+    EXPECT_EQ(report.FileNameReport(), path);
+    EXPECT_EQ(report.Lines, lines);
+    EXPECT_EQ(report.GameName(), "");
+    EXPECT_EQ(report.RaceOwner(), "");
+    EXPECT_EQ(report.VersionRep(), "");
+    EXPECT_EQ(report.NumTurn(), -1);
+    EXPECT_EQ(report.Planets(), -1);
+    EXPECT_EQ(events, 0);
+}
+
 TEST_F(ReportFile, ProcessesEventsOncePerLineUpToTheThirdHeaderLine)
 {
     TVexmorReport report;
