@@ -57,10 +57,10 @@ void TForm1::N6Click()
     RefreshMap();
 }
 
-// The notebook's client area is the page area below the tabs.
+// The notebook's client area is all of it, the tabs included.
 void TForm1::N3Click()
 {
-    const int limit = TN1->currentWidget()->height() - 100;
+    const int limit = TN1->contentsRect().height() - 100;
     if (Panel5->width() < limit) {
         setUpperPaneHeight(Panel5->width());
     } else {
@@ -72,7 +72,7 @@ void TForm1::N3Click()
 
 void TForm1::N4Click()
 {
-    const int limit = TN1->currentWidget()->width() - 100;
+    const int limit = TN1->contentsRect().width() - 100;
     if (Panel5->height() < limit) {
         setMapWidth(upperPaneHeight());
     } else {

@@ -329,7 +329,8 @@ void TestMainWindow::squareToWidth()
     auto window = makeWindow(true);
     window->setMapWidth(mapWidth);
     window->setUpperPaneHeight(120);
-    const int limit = window->TN1->currentWidget()->height() - 100;
+    const int limit = window->TN1->height() - 100;
+    QVERIFY(limit > window->TN1->currentWidget()->height() - 100); // the tabs count
     window->N3->trigger();
     const int side = narrowerThanLimit ? mapWidth : limit;
     QCOMPARE(window->upperPaneHeight(), side);
@@ -352,7 +353,7 @@ void TestMainWindow::squareToHeight()
     auto window = makeWindow(true);
     window->setUpperPaneHeight(paneHeight);
     window->setMapWidth(100);
-    const int limit = window->TN1->currentWidget()->width() - 100;
+    const int limit = window->TN1->width() - 100;
     window->N4->trigger();
     const int side = lowerThanLimit ? paneHeight : limit;
     QCOMPARE(window->Panel5->width(), side);
