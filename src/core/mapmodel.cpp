@@ -196,8 +196,9 @@ void TMapModel::EndDrag(std::int32_t markerNumber)
     const double scale = Scale();
     if (!marker)
         return;
-    // Without a usable scale there is no map point to write.
-    if (scale > 0) {
+    // A panel exactly 40 pixels wide, or no map size, gives no scale to divide
+    // by; a narrower panel's negative scale still gives a point.
+    if (scale != 0) {
         const std::int64_t cx = static_cast<std::int64_t>(marker->left) - kMargin + HalfDown(marker->width);
         const std::int64_t cy = static_cast<std::int64_t>(marker->top) - kMargin + HalfDown(marker->height);
         const double x = Wrapped(static_cast<double>(static_cast<long double>(cx) / scale));
@@ -212,7 +213,7 @@ std::string TMapModel::StatusText(std::int32_t x, std::int32_t y) const
 {
     std::string text = "X=" + std::to_string(x) + " Y=" + std::to_string(y) + "  Xr=";
     const double scale = Scale();
-    if (!(scale > 0))
+    if (scale == 0)
         return text + " Yr=";
     const double xr = Wrapped(static_cast<double>((static_cast<long double>(x) - kMargin) / scale));
     const double yr = Wrapped(static_cast<double>((static_cast<long double>(y) - kMargin) / scale));

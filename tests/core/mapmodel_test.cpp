@@ -280,6 +280,22 @@ TEST_F(MapFixture, ReadoutFollowsThePanelWidth)
     EXPECT_EQ(model.StatusText(120, 20), "X=120 Y=20  Xr=100.00 Yr=0.00");
     model.PanelWidth = 40; // no room for a map: no map units
     EXPECT_EQ(model.StatusText(120, 20), "X=120 Y=20  Xr= Yr=");
+    model.PanelWidth = 30; // a negative scale still divides
+    EXPECT_EQ(model.StatusText(120, 20), "X=120 Y=20  Xr=-1800.00 Yr=0.00");
+}
+
+TEST_F(MapFixture, DropOnAPanelNarrowerThanItsMarginsDividesByTheNegativeScale)
+{
+    Open(200, 1, {"Alpha"}, {{"1", "10", "10", "8", "Alpha"}});
+    model.PanelWidth = 30;
+    model.DragOver(1, 10, 10);
+    model.EndDrag(1);
+    EXPECT_EQ(planetsTable.Cell(pcol::kX, 1), "100.00");
+    EXPECT_EQ(planetsTable.Cell(pcol::kY, 1), "100.00");
+    model.PanelWidth = 40;
+    model.EndDrag(1);
+    EXPECT_EQ(planetsTable.Cell(pcol::kX, 1), "100.00");
+    EXPECT_EQ(M(1).fill, kYellow);
 }
 
 class MapSelection : public MapFixture {
