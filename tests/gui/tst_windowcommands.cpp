@@ -125,6 +125,18 @@ private slots:
         QCOMPARE(w.LabelHW->size(), w.LabelHW->sizeHint());
     }
 
+    void homeWorldFollowsTheTablesOrder()
+    {
+        TForm1& w = *f->window;
+        w.LRaces.SetRow(w.LRaces.FindRow(kMatchEqual, rcol::kName, "Alpha"));
+        w.LPlanets.SetCell(pcol::kX, 4, "5"); // planet 4 now sorts before planet 3
+        w.LPlanets.SortByCol(pcol::kX);
+        w.HW1->trigger();
+        QCOMPARE(w.LPlanets.GetCellInt(pcol::kNumber, w.LPlanets.Row()), 4);
+        QCOMPARE(w.LabelHW->pos(), QPoint(f->marker(4)->left + 10, f->marker(4)->top - 10));
+        QCOMPARE(w.LabelHW->text(), QStringLiteral("HW Alpha"));
+    }
+
     void homeWorldLabelStaysUntilDoubleClicked()
     {
         TForm1& w = *f->window;
@@ -178,6 +190,19 @@ private slots:
         QCOMPARE(w.LPlanets.Cell(pcol::kInd, 2), stored.isEmpty() ? std::string("5") : expected);
         QCOMPARE(f->marker(2)->width, before.width); // the map waits for the next refresh
         QCOMPARE(f->marker(2)->hint, before.hint);
+    }
+
+    void sizeOfAnUninhabitedPlanetStaysOutOfItsLine()
+    {
+        TForm1& w = *f->window;
+        QVERIFY(f->open({"Alpha"}, {{"1", "10", "10", "8", "Alpha"}, {"2", "20", "30", "5", "Uninhabited"}}));
+        w.LPlanets.SetRow(2);
+        f->platform.inputAnswers.push_back(QStringLiteral("300"));
+        w.PopInd1->trigger();
+        for (int col : {pcol::kSize, pcol::kPop, pcol::kInd})
+            QCOMPARE(w.LPlanets.Cell(col, 2), std::string("300.00"));
+        w.N8->trigger();
+        QVERIFY(std::find(w.GRep.Lines.begin(), w.GRep.Lines.end(), "2 20 30 Rock 300.00 1 0 0") != w.GRep.Lines.end());
     }
 
     void badCharacterCheck_data()

@@ -2,6 +2,7 @@
 #include "inisettings.h"
 #include "mapmodel.h"
 #include "reportformat.h"
+#include "stringgridmodel.h"
 #include "stringgridview.h"
 #include "textutils.h"
 #include "windowfixture.h"
@@ -130,6 +131,70 @@ private slots:
         QCOMPARE(w.LabelXY->text(), QStringLiteral("X=10 Y=30  Xr=195.00 Yr=5.00"));
         f->hover(f->inside(2));
         QCOMPARE(w.LabelXY->text(), QStringLiteral("X=10 Y=30  Xr=195.00 Yr=5.00"));
+    }
+
+    void readoutInLabelXY_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("origin") << QPoint(20, 20) << QStringLiteral("X=20 Y=20  Xr=0.00 Yr=0.00");
+        QTest::newRow("left of the origin wraps") << QPoint(10, 30) << QStringLiteral("X=10 Y=30  Xr=195.00 Yr=5.00");
+        QTest::newRow("past the right edge wraps") << QPoint(430, 20) << QStringLiteral("X=430 Y=20  Xr=5.00 Yr=0.00");
+    }
+
+    void readoutInLabelXY()
+    {
+        QFETCH(QPoint, pointer);
+        QFETCH(QString, shown);
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        QCOMPARE(w.Panel5->width(), 440);
+        f->hover(pointer);
+        QCOMPARE(w.LabelXY->text(), shown);
+    }
+
+    // Clicks in the planets table, after row 2 was selected and the races
+    // table was moved off Beta, the race of planet 2.
+    void clicksInThePlanetsTable_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<bool>("outlinedAgain");
+        QTest::addColumn<bool>("pulses");
+        QTest::addColumn<QString>("raceAfter");
+        QTest::newRow("another row") << 3 << 2 << false << true << QStringLiteral("Alpha");
+        QTest::newRow("another column of the current row") << 2 << 3 << true << false << QStringLiteral("Alpha");
+        QTest::newRow("the current cell") << 2 << 2 << false << false << QStringLiteral("Alpha");
+    }
+
+    void clicksInThePlanetsTable()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(bool, outlinedAgain);
+        QFETCH(bool, pulses);
+        QFETCH(QString, raceAfter);
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        w.LPlanets.MoveCurrent(2, 2);
+        QCOMPARE(f->marker(2)->outlineColor, kLime);
+        // Taken off by hand, so that only a new selection puts it back.
+        w.Panel5->markers().SetOutline(2, kSilver, 1);
+        w.LRaces.SetRow(w.LRaces.FindRow(kMatchEqual, rcol::kName, "Alpha"));
+        const quint32 tick = f->platform.tick;
+
+        StringGridView* view = w.LPlanetsView;
+        const QModelIndex cell = view->model()->index(StringGridModel::modelRow(row), col);
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+
+        QCOMPARE(w.LPlanets.Row(), row);
+        QCOMPARE(w.LPlanets.Col(), col);
+        QCOMPARE(f->marker(2)->outlineColor, outlinedAgain ? kLime : kSilver);
+        QCOMPARE(f->platform.tick > tick, pulses);
+        QCOMPARE(QString::fromStdString(w.LRaces.GetCellStr(rcol::kName, w.LRaces.Row())), raceAfter);
+        if (row != 2)
+            QCOMPARE(f->marker(row)->outlineColor, kLime);
     }
 
     void rightPressOnAMarkerShowsItsHintAndNoMenu()
