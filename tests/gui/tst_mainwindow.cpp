@@ -60,6 +60,8 @@ private slots:
     void squareToHeight();
     void menuItems_data();
     void menuItems();
+    void shortcutsActEverywhere_data();
+    void shortcutsActEverywhere();
     void commandsRefusedWhileOpening();
     void unreadableFileReachesTopLevelHandler_data();
     void unreadableFileReachesTopLevelHandler();
@@ -412,6 +414,47 @@ void TestMainWindow::menuItems()
     QCOMPARE(action->shortcut(), shortcut);
     if (!shortcut.isEmpty())
         QVERIFY(window->actions().contains(action)); // acts anywhere in the window
+}
+
+void TestMainWindow::shortcutsActEverywhere_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("dialogTitle"); // empty: the write-back's message instead
+    for (const char* target : {"Panel5", "LPlanets", "LRaces", "GRep"}) {
+        QTest::addRow("%s Ctrl+O", target) << QString::fromLatin1(target) << int(Qt::Key_O)
+                                           << QStringLiteral("Открыть отчет Vexmor");
+        QTest::addRow("%s Ctrl+S", target) << QString::fromLatin1(target) << int(Qt::Key_S)
+                                           << QStringLiteral("Сохранить отчет Vexmor");
+        QTest::addRow("%s Ctrl+U", target) << QString::fromLatin1(target) << int(Qt::Key_U) << QString();
+    }
+}
+
+void TestMainWindow::shortcutsActEverywhere()
+{
+    QFETCH(QString, target);
+    QFETCH(int, key);
+    QFETCH(QString, dialogTitle);
+    auto window = makeWindow(true);
+    QVERIFY(window->OpenReportFile(fixture("good.rep")));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    if (target == QLatin1String("GRep"))
+        window->TN1->setCurrentIndex(1);
+    auto* control = window->findChild<QWidget*>(target);
+    QVERIFY(control);
+    control->setFocus();
+    platform_->fileAnswers.push_back(std::nullopt);
+
+    QTest::keyClick(control, static_cast<Qt::Key>(key), Qt::ControlModifier);
+    if (dialogTitle.isEmpty()) {
+        QCOMPARE(platform_->messages.size(), 1);
+        QVERIFY(platform_->messages.at(0).startsWith(QStringLiteral("Готово! ")));
+        QVERIFY(platform_->fileDialogs.empty());
+    } else {
+        QCOMPARE(platform_->fileDialogs.size(), std::size_t(1));
+        QCOMPARE(platform_->fileDialogs.at(0).title, dialogTitle);
+    }
 }
 
 void TestMainWindow::commandsRefusedWhileOpening()
