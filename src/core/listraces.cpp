@@ -2,6 +2,7 @@
 
 #include "numbers.h"
 #include "reportformat.h"
+#include "scopes.h"
 #include "textutils.h"
 #include "vexmorreport.h"
 

@@ -1,9 +1,11 @@
 #include "mapmodel.h"
 
+
 #include "listplanets.h"
 #include "listraces.h"
 #include "numbers.h"
 #include "reportformat.h"
+#include "scopes.h"
 #include "textutils.h"
 
 #include <algorithm>
@@ -25,19 +27,6 @@ std::int32_t PlusMargin(std::int32_t pixel)
 }
 
 std::int64_t HalfDown(std::int64_t value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
-
-// The two setters of the current row from the map keep the pulse out; the
-// flag goes back to false also when the row change throws.
-class SelectingGuard {
-public:
-    explicit SelectingGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~SelectingGuard() { flag_ = false; }
-    SelectingGuard(const SelectingGuard&) = delete;
-    SelectingGuard& operator=(const SelectingGuard&) = delete;
-
-private:
-    bool& flag_;
-};
 
 } // namespace
 
@@ -155,7 +144,8 @@ bool TMapModel::HasRow(std::int32_t k) const
 
 void TMapModel::SetRowFromMap(std::int32_t row)
 {
-    SelectingGuard guard(SelectingFromMap);
+    // The pulse stays out while the map itself moves the current row.
+    FlagScope selecting(SelectingFromMap, true);
     planets_.SetRow(row);
 }
 

@@ -1,6 +1,7 @@
 #include "stringgrid.h"
 
 #include "numbers.h"
+#include "scopes.h"
 #include "textutils.h"
 
 #include <algorithm>
@@ -42,18 +43,6 @@ double NumericKey(std::string_view text)
 }
 
 } // namespace
-
-qsStringGrid::BusyScope::BusyScope(const std::function<void(bool)>& hook) : hook_(hook)
-{
-    if (hook_)
-        hook_(true);
-}
-
-qsStringGrid::BusyScope::~BusyScope()
-{
-    if (hook_)
-        hook_(false);
-}
 
 std::string_view qsStringGrid::StripTabsBlanks(std::string_view text)
 {

@@ -72,17 +72,6 @@ public:
     std::function<void(bool busy)> OnBusy;         // hourglass over the grid
 
 protected:
-    // OnBusy(true) now and OnBusy(false) when the scope ends, also by an error.
-    class BusyScope {
-    public:
-        explicit BusyScope(const std::function<void(bool)>& hook);
-        ~BusyScope();
-        BusyScope(const BusyScope&) = delete;
-        BusyScope& operator=(const BusyScope&) = delete;
-
-    private:
-        std::function<void(bool)> hook_;
-    };
     // BeginUpdate now, EndUpdate when the scope ends.
     class UpdateScope {
     public:

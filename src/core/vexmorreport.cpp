@@ -2,6 +2,7 @@
 
 #include "numbers.h"
 #include "reportformat.h"
+#include "scopes.h"
 #include "textutils.h"
 
 #include <cerrno>
@@ -38,25 +39,6 @@ bool FirstWordInt(std::string text, std::int32_t& value)
     return true;
 }
 
-class BusyGuard {
-public:
-    explicit BusyGuard(const std::function<void(bool)>& hook) : hook_(hook)
-    {
-        if (hook_)
-            hook_(true);
-    }
-    ~BusyGuard()
-    {
-        if (hook_)
-            hook_(false);
-    }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-
-private:
-    const std::function<void(bool)>& hook_;
-};
-
 } // namespace
 
 bool FileExists(const std::string& fileName)
@@ -89,7 +71,7 @@ bool TVexmorReport::ParseHeader()
 {
     ResetHeader();
     if (FileExists(fileNameReport_)) {
-        BusyGuard busy(OnBusy);
+        BusyScope busy(OnBusy);
         LoadLinesFromFile(fileNameReport_);
         int headerLine = 0;
         for (std::size_t i = 0; i < Lines.size() && headerLine < 3; ++i) {

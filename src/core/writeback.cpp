@@ -1,8 +1,10 @@
 #include "writeback.h"
 
+
 #include "listplanets.h"
 #include "numbers.h"
 #include "reportformat.h"
+#include "scopes.h"
 #include "textutils.h"
 #include "vexmorreport.h"
 
@@ -17,17 +19,6 @@ namespace {
 
 // GetWordN numbers words with one byte.
 constexpr std::size_t kMaxWordNumber = 255;
-
-class ClearOnExit {
-public:
-    explicit ClearOnExit(bool& flag) : flag_(flag) { flag_ = false; }
-    ~ClearOnExit() { flag_ = false; }
-    ClearOnExit(const ClearOnExit&) = delete;
-    ClearOnExit& operator=(const ClearOnExit&) = delete;
-
-private:
-    bool& flag_;
-};
 
 std::string_view TrimWordDelims(std::string_view text)
 {
@@ -149,7 +140,7 @@ std::int32_t FindPlanetRow(const TListPlanets& planets, std::int32_t n)
 void WriteBackPlanets(TVexmorReport& report, TListPlanets& planets, bool& selectingFromMap,
                       const std::function<void(std::size_t lineCount)>& showDone)
 {
-    ClearOnExit clear(selectingFromMap);
+    FlagScope selecting(selectingFromMap, false);
     if (planets.Planets() <= 0)
         return;
     selectingFromMap = true;
