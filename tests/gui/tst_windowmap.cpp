@@ -133,6 +133,43 @@ private slots:
         QCOMPARE(w.LabelXY->text(), QStringLiteral("X=10 Y=30  Xr=195.00 Yr=5.00"));
     }
 
+    // Largest Size 8 on a 440-pixel panel over a 200-unit map.
+    void placesAndSizesFromTheTable_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("diameter");
+        QTest::newRow("X 100.25, Size 8") << 1 << 220 << 10;
+        QTest::newRow("X 100.75 rounds to even, Size 6") << 2 << 222 << 8;
+        QTest::newRow("X -10 wraps, Size 4") << 3 << 400 << 5;
+        QTest::newRow("X 250 stays outside, Size 2 raised to 3") << 4 << 520 << 3;
+    }
+
+    void placesAndSizesFromTheTable()
+    {
+        QFETCH(int, number);
+        QFETCH(int, left);
+        QFETCH(int, diameter);
+        f->show();
+        QVERIFY(f->open({"Alpha"}, {{"1", "100.25", "10", "8", "Alpha"}, {"2", "100.75", "10", "6", "Alpha"},
+                                    {"3", "-10", "10", "4", "Alpha"}, {"4", "250", "10", "2", "Alpha"}}));
+        QCOMPARE(f->marker(number)->left, left);
+        QCOMPARE(f->marker(number)->top, 40);
+        QCOMPARE(f->marker(number)->width, diameter);
+        QCOMPARE(f->marker(number)->height, diameter);
+    }
+
+    void dropWritesTheCentreAndRenewsTheHint()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        f->drag(2, QPoint(220, 120)); // back to where the refresh put it
+        QCOMPARE(w.LPlanets.Cell(pcol::kX, 2), std::string("102.50"));
+        QCOMPARE(w.LPlanets.Cell(pcol::kY, 2), std::string("52.50"));
+        QCOMPARE(QString::fromStdString(f->marker(2)->hint), QStringLiteral("#2  X=102.50  Y=52.50  Size=8  Race=Beta"));
+        QCOMPARE(f->marker(2)->fill, kYellow);
+    }
+
     void readoutInLabelXY_data()
     {
         QTest::addColumn<QPoint>("pointer");
