@@ -120,6 +120,7 @@ void TForm1::createNotebook()
     fill->addWidget(TN1);
     TN1->addTab(createMapPage(), QStringLiteral("Карта"));
     GRepPage = new ReportPage(GRep);
+    GRepPage->setFillWhenShown(true);
     TN1->addTab(GRepPage, QStringLiteral("Отчет"));
 }
 

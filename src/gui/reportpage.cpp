@@ -79,28 +79,66 @@ ReportPage::ReportPage(quendril::TVexmorReport& document, QWidget* parent)
     setUndoRedoEnabled(true);
 }
 
+ReportPage::Place ReportPage::currentPlace() const
+{
+    return Place{verticalScrollBar()->value(), horizontalScrollBar()->value(), textCursor().blockNumber(),
+                 textCursor().positionInBlock()};
+}
+
 void ReportPage::showDocument(bool keepPlace)
 {
-    const int vertical = verticalScrollBar()->value();
-    const int horizontal = horizontalScrollBar()->value();
-    const int blockNumber = textCursor().blockNumber();
-    const int column = textCursor().positionInBlock();
+    if (fillWhenShown_ && !isVisible()) {
+        // The place to come back to is the one the user last saw.
+        if (!stale_) {
+            keepStalePlace_ = keepPlace;
+            stalePlace_ = currentPlace();
+        } else {
+            keepStalePlace_ = keepStalePlace_ && keepPlace;
+        }
+        stale_ = true;
+        setPlainText(QString());
+        document()->setModified(false);
+        return;
+    }
+    const Place place = currentPlace();
+    fill(keepPlace ? &place : nullptr);
+}
+
+void ReportPage::ensureFilled()
+{
+    if (!stale_)
+        return;
+    const Place place = stalePlace_;
+    fill(keepStalePlace_ ? &place : nullptr);
+}
+
+void ReportPage::showEvent(QShowEvent* event)
+{
+    ensureFilled();
+    QPlainTextEdit::showEvent(event);
+}
+
+void ReportPage::fill(const Place* place)
+{
+    stale_ = false;
+    setPlainText(QString()); // frees the old text before the new one is built
     setPlainText(pageText(document_));
     document()->setModified(false);
-    if (!keepPlace)
+    if (!place)
         return;
     // Same line and column: lines above may have changed length.
-    QTextBlock block = document()->findBlockByNumber(std::min(blockNumber, document()->blockCount() - 1));
+    QTextBlock block = document()->findBlockByNumber(std::min(place->blockNumber, document()->blockCount() - 1));
     QTextCursor cursor(block);
-    cursor.setPosition(block.position() + std::min(column, block.length() - 1));
+    cursor.setPosition(block.position() + std::min(place->column, block.length() - 1));
     setTextCursor(cursor);
-    verticalScrollBar()->setValue(vertical);
-    horizontalScrollBar()->setValue(horizontal);
+    verticalScrollBar()->setValue(place->vertical);
+    horizontalScrollBar()->setValue(place->horizontal);
 }
 
 bool ReportPage::syncToDocument()
 {
-    if (!document()->isModified())
+    // An out-of-date page holds no edits: Lines are the text.
+    if (stale_ || !document()->isModified())
         return true;
     const QString text = rawTextWithLineFeeds(*document());
     QChar bad;

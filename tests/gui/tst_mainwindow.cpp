@@ -134,6 +134,7 @@ void TestMainWindow::formCreateReopensRememberedReport()
     QCOMPARE(window->LRaces.Cell(11, 0), std::string("Color"));
     QCOMPARE(window->OD1.fileName, report);
     QCOMPARE(window->OD1.initialFolder, QStringLiteral(QUENDRIL_FIXTURES "/window/"));
+    window->GRepPage->ensureFilled();
     QVERIFY(window->GRepPage->document()->firstBlock().text().startsWith(QStringLiteral("Drakkar Report")));
     QVERIFY(!window->GRepPage->isReadOnly());
     QCOMPARE(window->TN1->currentIndex(), 0);
@@ -214,6 +215,7 @@ void TestMainWindow::rejectedHeaderShowsTextKeepsTables()
     auto window = makeWindow();
     QVERIFY(window->OpenReportFile(fixture("good.rep")));
     QVERIFY(!window->OpenReportFile(fixture("badheader.rep")));
+    window->GRepPage->ensureFilled();
     QCOMPARE(window->GRepPage->document()->firstBlock().text(),
              QStringLiteral("Drakkar Report for Vexmor Orion Sometime"));
     QCOMPARE(window->LPlanets.RowCount(), 7);

@@ -52,6 +52,7 @@ private slots:
     void refusedCharacterLeavesLines();
     void unmodifiedPageLeavesLines();
     void showDocumentKeepsPlace();
+    void hiddenPageFillsWhenShown();
 };
 
 void TestReportPage::showsLinesDecoded()
@@ -185,6 +186,47 @@ void TestReportPage::showDocumentKeepsPlace()
 
     page.showDocument(false);
     QCOMPARE(page.verticalScrollBar()->value(), 0);
+    QCOMPARE(page.textCursor().position(), 0);
+}
+
+void TestReportPage::hiddenPageFillsWhenShown()
+{
+    quendril::TVexmorReport report;
+    std::string bytes;
+    for (int i = 0; i < 2000; ++i)
+        bytes += "line " + std::to_string(i) + std::string(300, 'x') + "\r\n";
+    report.SetTextBytes(bytes);
+    ReportPage page(report);
+    page.setFillWhenShown(true);
+    page.resize(400, 300);
+    page.show();
+    page.showDocument(false);
+    QTextCursor cursor(page.document()->findBlockByNumber(705));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 9);
+    page.setTextCursor(cursor);
+    page.verticalScrollBar()->setValue(700);
+
+    // Hidden: the text leaves the page, and nothing on it counts as an edit.
+    page.hide();
+    report.Lines[0] = "changed";
+    page.showDocument(true);
+    QCOMPARE(page.document()->characterCount(), 1);
+    QVERIFY(page.syncToDocument());
+    QCOMPARE(report.Lines.size(), std::size_t(2000));
+    QCOMPARE(report.TextBytes().substr(0, 9), std::string("changed\r\n"));
+
+    // Shown again: the new text, at the place the user left.
+    page.show();
+    QCOMPARE(page.document()->firstBlock().text(), QStringLiteral("changed"));
+    QCOMPARE(page.textCursor().blockNumber(), 705);
+    QCOMPARE(page.textCursor().positionInBlock(), 9);
+    QCOMPARE(page.verticalScrollBar()->value(), 700);
+
+    // A later load that does not keep the place wins over an earlier one that did.
+    page.hide();
+    page.showDocument(true);
+    page.showDocument(false);
+    page.ensureFilled();
     QCOMPARE(page.textCursor().position(), 0);
 }
 

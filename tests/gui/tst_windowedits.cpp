@@ -203,6 +203,7 @@ private slots:
         if (path != QLatin1String("no report"))
             QVERIFY(w.OpenReportFile(WindowFixture::fixture("good.rep")));
         if (path == QLatin1String("empty text")) {
+            w.GRepPage->ensureFilled(); // the user looks at the page to edit it
             QTextCursor all(w.GRepPage->document());
             all.select(QTextCursor::Document);
             all.removeSelectedText();
