@@ -33,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(planets.ColCount() == pcol::kCount);
     for (int row = 1; row <= planetRows; ++row) {
         FUZZ_CHECK(planets.Cell(pcol::kExtra, row) == body::kNoField);
-        const std::string& race = planets.Cell(pcol::kRace, row);
+        const std::string_view race = planets.Cell(pcol::kRace, row);
         if (race == body::kUnidentified)
             FUZZ_CHECK(planets.Cell(pcol::kName, row) == body::kNoField);
         for (int col = 0; col < pcol::kCount; ++col) {
-            const std::string& cell = planets.Cell(col, row);
+            const std::string_view cell = planets.Cell(col, row);
             if (col != pcol::kRace)
-                FUZZ_CHECK(cell.find_first_of(" \t") == std::string::npos);
+                FUZZ_CHECK(cell.find_first_of(" \t") == std::string_view::npos);
         }
     }
     planets.SortByCol(0);

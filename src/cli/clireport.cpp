@@ -43,7 +43,7 @@ void PrintTable(const qsStringGrid& grid, std::ostream& out)
         for (int col = 0; col < grid.ColCount(); ++col) {
             if (col > 0)
                 out << '\t';
-            out << Utf8(grid.Cell(col, row));
+            out << Utf8(std::string(grid.Cell(col, row)));
         }
         out << '\n';
     }

@@ -19,12 +19,12 @@ constexpr std::array<const char*, pcol::kCount> kCaptions = {
 // Which column each word of a planet line fills, by the section's owner.
 template <std::size_t N>
 void FillWords(const std::array<int, N>& columns, const std::vector<std::string_view>& words,
-               std::vector<std::string>& cells)
+               std::vector<std::string_view>& cells)
 {
     for (std::size_t k = 0; k < N; ++k) {
         auto col = static_cast<std::size_t>(columns[k]);
         if (col < cells.size())
-            cells[col] = k < words.size() ? std::string(words[k]) : std::string();
+            cells[col] = k < words.size() ? words[k] : std::string_view();
     }
 }
 
@@ -123,10 +123,10 @@ std::int32_t TListPlanets::ReadSections(const std::vector<std::string>& lines,
     return rows;
 }
 
-std::vector<std::string> TListPlanets::PlanetRow(const std::string& race,
-                                                 const std::vector<std::string_view>& words) const
+std::vector<std::string_view> TListPlanets::PlanetRow(const std::string& race,
+                                                      const std::vector<std::string_view>& words) const
 {
-    std::vector<std::string> cells(static_cast<std::size_t>(ColCount()), body::kNoField);
+    std::vector<std::string_view> cells(static_cast<std::size_t>(ColCount()), body::kNoField);
     if (pcol::kRace < ColCount())
         cells[pcol::kRace] = race;
     if (race == body::kUninhabited)

@@ -25,8 +25,9 @@ private:
     void ResetTable();
     void CopyHeader();
     std::int32_t ReadSections(const std::vector<std::string>& lines, const std::string& raceOwner);
-    std::vector<std::string> PlanetRow(const std::string& race,
-                                       const std::vector<std::string_view>& words) const;
+    // Views into race and words, read at once by SetRowCells.
+    std::vector<std::string_view> PlanetRow(const std::string& race,
+                                            const std::vector<std::string_view>& words) const;
     bool itsFullReport_ = false;
     std::int32_t races_ = -1;
     std::int32_t sizeMap_ = -1;

@@ -106,9 +106,9 @@ std::int32_t TListRaces::ReadStatusBlock(const std::vector<std::string>& lines)
 void TListRaces::AddRaceRow(int row, std::string_view line)
 {
     std::vector<std::string_view> words = SplitWords(WordDelims(), line);
-    std::vector<std::string> cells(static_cast<std::size_t>(ColCount()));
+    std::vector<std::string_view> cells(static_cast<std::size_t>(ColCount()));
     for (std::size_t c = 0; c < cells.size() && c < words.size(); ++c)
-        cells[c] = std::string(words[c]);
+        cells[c] = words[c];
     if (words.size() > rcol::kPlanetCount) {
         std::optional<std::int32_t> count = StrToInt32(words[rcol::kPlanetCount]);
         if (count && *count > 0 && rcol::kPlanetCount < ColCount())
@@ -118,7 +118,7 @@ void TListRaces::AddRaceRow(int row, std::string_view line)
         if (std::optional<double> pop = StrToDouble(words[rcol::kPop]))
             sumPop_ += *pop;
     }
-    SetRowCells(row, std::move(cells));
+    SetRowCells(row, cells);
 }
 
 void TListRaces::SetCaptions()

@@ -102,7 +102,7 @@ void TMapModel::Colour(std::int32_t n)
     if (r <= 0)
         return;
     // The raw cell: a colour text of blanks is content, and fails to convert.
-    const std::string& colorText = races_.Cell(rcol::kColor, r);
+    const std::string_view colorText = races_.Cell(rcol::kColor, r);
     if (!colorText.empty())
         markers_.SetFill(n, TextToColor(colorText));
 }

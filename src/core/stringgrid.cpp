@@ -11,8 +11,6 @@ namespace quendril {
 
 namespace {
 
-const std::string kEmptyCell;
-
 // Blanks (code 32 only) off both ends, without copying.
 std::string_view StripBlanks(std::string_view text)
 {
@@ -56,7 +54,7 @@ std::string_view qsStringGrid::StripTabsBlanks(std::string_view text)
 }
 
 qsStringGrid::qsStringGrid()
-    : rows_(2, std::vector<std::string>(3)), colWidths_(3, -1)
+    : rows_(2), colWidths_(3, -1)
 {
 }
 
@@ -65,7 +63,7 @@ qsStringGrid::~qsStringGrid() = default;
 void qsStringGrid::SetRowCount(int rows)
 {
     rows = std::max(rows, 1);
-    rows_.resize(static_cast<std::size_t>(rows), std::vector<std::string>(colCount_));
+    rows_.resize(static_cast<std::size_t>(rows));
     row_ = std::clamp(row_, 1, std::max(1, rows - 1));
     Changed();
 }
@@ -74,25 +72,25 @@ void qsStringGrid::SetColCount(int cols)
 {
     cols = std::max(cols, 1);
     colCount_ = cols;
-    for (std::vector<std::string>& row : rows_)
-        row.resize(static_cast<std::size_t>(cols));
+    for (CellRow& row : rows_)
+        row.Truncate(static_cast<std::size_t>(cols));
     colWidths_.resize(static_cast<std::size_t>(cols), -1);
     col_ = std::min(col_, cols - 1);
     Changed();
 }
 
-const std::string& qsStringGrid::Cell(int col, int row) const
+std::string_view qsStringGrid::Cell(int col, int row) const
 {
     if (col < 0 || col >= colCount_ || row < 0 || row >= RowCount())
-        return kEmptyCell;
-    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+        return {};
+    return rows_[static_cast<std::size_t>(row)].Cell(static_cast<std::size_t>(col));
 }
 
-void qsStringGrid::SetCell(int col, int row, std::string text)
+void qsStringGrid::SetCell(int col, int row, std::string_view text)
 {
     if (col < 0 || col >= colCount_ || row < 0 || row >= RowCount())
         return;
-    rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = std::move(text);
+    rows_[static_cast<std::size_t>(row)].SetCell(static_cast<std::size_t>(col), text);
     if (updateDepth_ > 0)
         pendingReset_ = true;
     else if (OnCellChanged)
@@ -185,7 +183,7 @@ void qsStringGrid::SortDataRowsByNumber(int col)
         return;
     std::vector<double> keys(count);
     for (std::size_t i = 0; i < count; ++i)
-        keys[i] = NumericKey(StripBlanks(rows_[i + 1][static_cast<std::size_t>(col)]));
+        keys[i] = NumericKey(StripBlanks(rows_[i + 1].Cell(static_cast<std::size_t>(col))));
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
@@ -202,7 +200,7 @@ void qsStringGrid::SortDataRowsByText(int col)
     // string_view compares bytes as unsigned codes, shorter prefix first.
     std::vector<std::string_view> keys(count);
     for (std::size_t i = 0; i < count; ++i)
-        keys[i] = StripBlanks(rows_[i + 1][static_cast<std::size_t>(col)]);
+        keys[i] = StripBlanks(rows_[i + 1].Cell(static_cast<std::size_t>(col)));
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
@@ -214,7 +212,7 @@ void qsStringGrid::SortDataRowsByText(int col)
 // happens before the first row moves, so a failure loses no row.
 void qsStringGrid::ReorderDataRows(const std::vector<std::size_t>& order)
 {
-    std::vector<std::vector<std::string>> sorted;
+    std::vector<CellRow> sorted;
     sorted.reserve(rows_.size());
     sorted.push_back(std::move(rows_[0]));
     for (std::size_t from : order)
@@ -280,20 +278,19 @@ void qsStringGrid::ClearToOneEmptyRow()
 {
     UpdateScope update(*this);
     SetRowCount(2);
-    std::vector<std::string>& first = rows_[1];
-    std::fill(first.begin(), first.end(), std::string());
+    rows_[1] = CellRow();
     pendingReset_ = true;
 }
 
-void qsStringGrid::SetRowCells(int row, std::vector<std::string> cells)
+void qsStringGrid::SetRowCells(int row, const std::vector<std::string_view>& cells)
 {
     if (row < 0 || row > RowCount())
         return;
-    cells.resize(static_cast<std::size_t>(colCount_));
+    CellRow packed(cells, static_cast<std::size_t>(colCount_));
     if (row == RowCount())
-        rows_.push_back(std::move(cells));
+        rows_.push_back(std::move(packed));
     else
-        rows_[static_cast<std::size_t>(row)] = std::move(cells);
+        rows_[static_cast<std::size_t>(row)] = std::move(packed);
     Changed();
 }
 

@@ -2,6 +2,8 @@
 // qsStringGrid: a grid of text cells with row 0 the captions, sortable by one
 // column as numbers or as text, with typed cell readers. The Qt view draws it
 // and forwards the user's clicks; everything it shows is decided here.
+#include "cellrow.h"
+
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -31,9 +33,11 @@ public:
     void SetRowCount(int rows);
     void SetColCount(int cols);
 
-    // A cell outside the extent reads as the empty text; writes outside are ignored.
-    const std::string& Cell(int col, int row) const;
-    void SetCell(int col, int row, std::string text);
+    // A cell outside the extent reads as the empty text; writes outside are
+    // ignored. The view holds until its row is written or cut, or rows are
+    // added, removed or sorted.
+    std::string_view Cell(int col, int row) const;
+    void SetCell(int col, int row, std::string_view text);
 
     int SortCol = -1;
     std::string ColsIsNum;
@@ -91,14 +95,14 @@ protected:
     void ClearToOneEmptyRow();
     // Replace a whole row, or add one when row is RowCount(); the cells are
     // cut or padded to the column count.
-    void SetRowCells(int row, std::vector<std::string> cells);
+    void SetRowCells(int row, const std::vector<std::string_view>& cells);
 
 private:
     void SortDataRowsByNumber(int col);
     void SortDataRowsByText(int col);
     void ReorderDataRows(const std::vector<std::size_t>& order);
 
-    std::vector<std::vector<std::string>> rows_;
+    std::vector<CellRow> rows_;
     int colCount_ = 3;
     std::vector<int> colWidths_;
     int row_ = 1;

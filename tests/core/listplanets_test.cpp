@@ -19,7 +19,7 @@ std::vector<std::string> Row(const TListPlanets& planets, int row)
 {
     std::vector<std::string> cells;
     for (int col = 0; col < planets.ColCount(); ++col)
-        cells.push_back(planets.Cell(col, row));
+        cells.emplace_back(planets.Cell(col, row));
     return cells;
 }
 
@@ -27,7 +27,7 @@ std::vector<std::string> Column(const TListPlanets& planets, int col)
 {
     std::vector<std::string> cells;
     for (int row = 1; row < planets.RowCount(); ++row)
-        cells.push_back(planets.Cell(col, row));
+        cells.emplace_back(planets.Cell(col, row));
     return cells;
 }
 
@@ -298,7 +298,7 @@ TEST(ReportKinds, BodiesReadTheSameInAFullAndAPlayersReport)
         for (int row = 1; row < races.RowCount(); ++row) {
             std::vector<std::string> cells;
             for (int col = 0; col < races.ColCount(); ++col)
-                cells.push_back(races.Cell(col, row));
+                cells.emplace_back(races.Cell(col, row));
             seen[kind].push_back(cells);
         }
         seen[kind].push_back(Row(planets, 1));

@@ -15,7 +15,7 @@ std::vector<std::string> Names(const TListRaces& races)
 {
     std::vector<std::string> names;
     for (int row = 1; row < races.RowCount(); ++row)
-        names.push_back(races.Cell(0, row));
+        names.emplace_back(races.Cell(0, row));
     return names;
 }
 

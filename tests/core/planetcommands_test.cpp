@@ -62,9 +62,9 @@ TEST_P(SizeCommand, StoresTwoDecimalsOrRefuses)
 {
     const SizeCase& c = GetParam();
     const int row = 3;
-    const std::string size = planets.Cell(pcol::kSize, row);
-    const std::string pop = planets.Cell(pcol::kPop, row);
-    const std::string ind = planets.Cell(pcol::kInd, row);
+    const std::string size(planets.Cell(pcol::kSize, row));
+    const std::string pop(planets.Cell(pcol::kPop, row));
+    const std::string ind(planets.Cell(pcol::kInd, row));
     const std::optional<std::string> message = SetPlanetSize(planets, row, c.typed);
     if (c.stored) {
         EXPECT_FALSE(message);

@@ -29,7 +29,7 @@ std::vector<std::string> Column(const qsStringGrid& grid, int col)
 {
     std::vector<std::string> cells;
     for (int row = 1; row < grid.RowCount(); ++row)
-        cells.push_back(grid.Cell(col, row));
+        cells.emplace_back(grid.Cell(col, row));
     return cells;
 }
 
@@ -64,6 +64,29 @@ TEST(StringGrid, CellsOutsideTheExtentReadEmptyAndIgnoreWrites)
     EXPECT_EQ(grid.Cell(3, 4), "");
     grid.SetRowCount(1);
     EXPECT_EQ(grid.Cell(2, 1), "");
+}
+
+TEST(StringGrid, FewerColumnsDropTheCellsBeyond)
+{
+    qsStringGrid grid;
+    grid.SetCell(1, 1, "b");
+    grid.SetCell(2, 1, "c");
+    grid.SetColCount(2);
+    grid.SetColCount(3);
+    EXPECT_EQ(grid.Cell(1, 1), "b");
+    EXPECT_EQ(grid.Cell(2, 1), "");
+}
+
+TEST(StringGrid, ACellMayBeSetFromAnotherCellOfItsRow)
+{
+    qsStringGrid grid;
+    grid.SetCell(0, 1, "first");
+    grid.SetCell(1, 1, "second");
+    grid.SetCell(2, 1, grid.Cell(0, 1));
+    grid.SetCell(0, 1, grid.Cell(1, 1));
+    EXPECT_EQ(grid.Cell(0, 1), "second");
+    EXPECT_EQ(grid.Cell(1, 1), "second");
+    EXPECT_EQ(grid.Cell(2, 1), "first");
 }
 
 TEST(StringGrid, ColumnWidthsFollowTheDefaultUntilSet)

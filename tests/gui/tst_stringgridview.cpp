@@ -157,7 +157,7 @@ void TestStringGridView::captionClickSorts()
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(col) + 5, header->height() / 2));
     QCOMPARE(grid.SortCol, col);
-    QCOMPARE(QString::fromStdString(grid.Cell(col, 1)), first);
+    QCOMPARE(QString::fromStdString(std::string(grid.Cell(col, 1))), first);
     QCOMPARE(view.gridModel()->data(view.gridModel()->index(0, col)).toString(), first);
     QCOMPARE(selections, 0);
     QCOMPARE(view.selectionModel()->selectedIndexes().size(), 1);

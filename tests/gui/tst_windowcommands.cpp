@@ -58,7 +58,7 @@ private slots:
         w.LRaces.SetRow(beta);
         f->platform.colorAnswers.push_back(chosen);
         w.N9->trigger();
-        QCOMPARE(QString::fromStdString(w.LRaces.Cell(rcol::kColor, beta)), text);
+        QCOMPARE(QString::fromStdString(std::string(w.LRaces.Cell(rcol::kColor, beta))), text);
         const Color fill = MakeColor(chosen.red(), chosen.green(), chosen.blue());
         for (int n : {2, 5, 7})
             QCOMPARE(f->marker(n)->fill, fill);
@@ -72,7 +72,7 @@ private slots:
         TForm1& w = *f->window;
         f->platform.colorAnswers = {QColor(0, 0, 255), std::nullopt};
         w.N9->trigger();
-        const std::string stored = w.LRaces.Cell(rcol::kColor, w.LRaces.Row());
+        const std::string stored(w.LRaces.Cell(rcol::kColor, w.LRaces.Row()));
         w.N9->trigger(); // cancelled: nothing changes
         QCOMPARE(f->platform.colorPresets.size(), std::size_t(2));
         QCOMPARE(f->platform.colorPresets.at(0), QColor(0, 0, 0));
@@ -266,7 +266,7 @@ private slots:
     void theOtherPlanetItemsDoNothing()
     {
         TForm1& w = *f->window;
-        const std::string size = w.LPlanets.Cell(pcol::kSize, 1);
+        const std::string size(w.LPlanets.Cell(pcol::kSize, 1));
         for (QAction* item : {w.Res1, w.PopInd2, w.Ind1, w.Size1})
             item->trigger();
         QVERIFY(f->platform.messages.isEmpty());
