@@ -46,17 +46,6 @@ const char* const kSave = "save: TextBytes + SaveFileSafely";
 const std::map<std::string, double> kTargets = {
     {kLoadReport, 2.0}, {kLoadPlanets, 3.0}, {kWriteBack, 3.0}, {kSave, 2.0}};
 
-ReportFiles& Files()
-{
-    static ReportFiles files;
-    return files;
-}
-
-RunTimes& Times()
-{
-    static RunTimes times;
-    return times;
-}
 
 std::string ReadBytes(const std::string& path)
 {

@@ -36,17 +36,6 @@ const char* const kOpen = "open: OpenReportFile + paint";
 const char* const kDrag = "drag step: mouse move + repaint";
 const char* const kMemoryFlag = "--memory-road";
 
-ReportFiles& Files()
-{
-    static ReportFiles files;
-    return files;
-}
-
-RunTimes& Times()
-{
-    static RunTimes times;
-    return times;
-}
 
 // Everything the event loop holds: posted events, the paint of what changed.
 void Settle()

@@ -60,4 +60,10 @@ std::string ReportFiles::Scratch(const std::string& name) const
     return (std::filesystem::path(folder_) / name).string();
 }
 
+ReportFiles& Files()
+{
+    static ReportFiles files;
+    return files;
+}
+
 } // namespace quendril

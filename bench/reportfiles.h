@@ -29,4 +29,7 @@ private:
     std::map<int, std::string> paths_;
 };
 
+// The one set of generated reports a benchmark program shares.
+ReportFiles& Files();
+
 } // namespace quendril

@@ -27,4 +27,10 @@ double RunTimes::Median(const std::string& operation, int n) const
     return found == medians_.end() ? std::numeric_limits<double>::quiet_NaN() : found->second;
 }
 
+RunTimes& Times()
+{
+    static RunTimes times;
+    return times;
+}
+
 } // namespace quendril

@@ -48,4 +48,7 @@ private:
     std::vector<Key> order_;
 };
 
+// The one table of run times a benchmark program fills.
+RunTimes& Times();
+
 } // namespace quendril

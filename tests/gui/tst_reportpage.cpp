@@ -38,6 +38,22 @@ void typeText(QWidget* widget, const QString& text)
     }
 }
 
+// 2000 lines wider and longer than the page.
+std::string longReport()
+{
+    std::string bytes;
+    for (int i = 0; i < 2000; ++i)
+        bytes += "line " + std::to_string(i) + std::string(300, 'x') + "\r\n";
+    return bytes;
+}
+
+void putCursor(QPlainTextEdit& page, int blockNumber, int column)
+{
+    QTextCursor cursor(page.document()->findBlockByNumber(blockNumber));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+    page.setTextCursor(cursor);
+}
+
 } // namespace
 
 class TestReportPage : public QObject {
@@ -162,17 +178,12 @@ void TestReportPage::unmodifiedPageLeavesLines()
 void TestReportPage::showDocumentKeepsPlace()
 {
     quendril::TVexmorReport report;
-    std::string bytes;
-    for (int i = 0; i < 2000; ++i)
-        bytes += "line " + std::to_string(i) + std::string(300, 'x') + "\r\n";
-    report.SetTextBytes(bytes);
+    report.SetTextBytes(longReport());
     ReportPage page(report);
     page.resize(400, 300);
     page.show();
     page.showDocument(false);
-    QTextCursor cursor(page.document()->findBlockByNumber(705));
-    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 9);
-    page.setTextCursor(cursor);
+    putCursor(page, 705, 9);
     page.verticalScrollBar()->setValue(700);
     page.horizontalScrollBar()->setValue(120);
 
@@ -192,18 +203,13 @@ void TestReportPage::showDocumentKeepsPlace()
 void TestReportPage::hiddenPageFillsWhenShown()
 {
     quendril::TVexmorReport report;
-    std::string bytes;
-    for (int i = 0; i < 2000; ++i)
-        bytes += "line " + std::to_string(i) + std::string(300, 'x') + "\r\n";
-    report.SetTextBytes(bytes);
+    report.SetTextBytes(longReport());
     ReportPage page(report);
     page.setFillWhenShown(true);
     page.resize(400, 300);
     page.show();
     page.showDocument(false);
-    QTextCursor cursor(page.document()->findBlockByNumber(705));
-    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 9);
-    page.setTextCursor(cursor);
+    putCursor(page, 705, 9);
     page.verticalScrollBar()->setValue(700);
 
     // Hidden: the text leaves the page, and nothing on it counts as an edit.
