@@ -95,6 +95,18 @@ std::optional<double> ToDouble(long double value)
     return static_cast<double>(value);
 }
 
+// Adds one to a text of decimal digits; an empty text becomes "1".
+void IncrementDecimal(std::string& digits)
+{
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9')
+        digits[--i] = '0';
+    if (i == 0)
+        digits.insert(digits.begin(), '1');
+    else
+        ++digits[i - 1];
+}
+
 } // namespace
 
 std::optional<std::int32_t> StrToInt32(std::string_view text)
@@ -193,56 +205,35 @@ std::string FormatTwoDecimals(double value)
     if (std::isnan(value))
         return "0.00";
     if (std::isinf(value))
-        value = value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
-    // 15 significant digits, then round the decimal digits half away from zero.
-    char buf[64];
+        value = std::copysign(std::numeric_limits<double>::max(), value);
+    // The value's 15-significant-digit decimal form: digits times 10^(exponent - 14).
+    char buf[32];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    std::string mantissa;
-    mantissa.push_back(buf[0]);
-    mantissa.append(buf + 2, buf + 16);
-    int exponent = std::atoi(buf + 17);
-    // digits holds the value as mantissa * 10^(exponent - 14); keep the digits down to 10^-2.
-    int decimalsKept = 2;
-    int dropCount = (14 - exponent) - decimalsKept; // digits below 10^-2
-    std::string digits = mantissa;
-    if (dropCount > 0) {
-        if (dropCount > static_cast<int>(digits.size())) {
-            digits = "0";
-        } else {
-            bool roundUp = digits[digits.size() - dropCount] >= '5';
-            digits.resize(digits.size() - dropCount);
-            if (digits.empty())
-                digits = "0";
-            if (roundUp) {
-                int i = static_cast<int>(digits.size()) - 1;
-                while (i >= 0 && digits[i] == '9') {
-                    digits[i] = '0';
-                    --i;
-                }
-                if (i >= 0)
-                    ++digits[i];
-                else
-                    digits.insert(digits.begin(), '1');
-            }
-        }
-    } else {
-        digits.append(static_cast<std::size_t>(-dropCount), '0');
+    std::string digits(1, buf[0]);
+    digits.append(buf + 2, 14);
+    const int exponent = std::atoi(buf + 17);
+    // The value times 100, rounded half away from zero at the dropped digits.
+    const int dropped = 12 - exponent;
+    std::string hundredths;
+    if (dropped <= 0) {
+        hundredths = digits + std::string(static_cast<std::size_t>(-dropped), '0');
+    } else if (dropped <= 15) {
+        const auto kept = static_cast<std::size_t>(15 - dropped);
+        hundredths = digits.substr(0, kept);
+        if (digits[kept] >= '5')
+            IncrementDecimal(hundredths);
     }
-    // digits is now the value times 100, as an integer text.
-    while (digits.size() < 3)
-        digits.insert(digits.begin(), '0');
-    std::size_t firstNonZero = digits.find_first_not_of('0');
-    if (firstNonZero == std::string::npos)
+    if (hundredths.find_first_not_of('0') == std::string::npos)
         return "0.00";
-    std::size_t intEnd = digits.size() - 2;
-    std::size_t lead = digits.find_first_not_of('0');
-    if (lead > intEnd - 1)
-        lead = intEnd - 1;
-    std::string result = value < 0 ? "-" : "";
-    result.append(digits, lead, intEnd - lead);
-    result.push_back('.');
-    result.append(digits, intEnd, 2);
-    return result;
+    if (hundredths.size() < 3)
+        hundredths.insert(0, 3 - hundredths.size(), '0');
+    const std::size_t point = hundredths.size() - 2;
+    const std::size_t lead = std::min(hundredths.find_first_not_of('0'), point - 1);
+    std::string text = hundredths.substr(lead);
+    text.insert(text.size() - 2, 1, '.');
+    if (value < 0)
+        text.insert(text.begin(), '-');
+    return text;
 }
 
 } // namespace quendril
