@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <limits>
 
 namespace quendril {
@@ -109,11 +110,14 @@ void TMapModel::Colour(std::int32_t n)
 
 std::string TMapModel::HintText(std::int32_t row, std::int32_t number) const
 {
-    std::string hint = "#" + std::to_string(number);
-    hint += "  X=" + planets_.GetCellStr(pcol::kX, row);
-    hint += "  Y=" + planets_.GetCellStr(pcol::kY, row);
-    hint += "  Size=" + planets_.GetCellStr(pcol::kSize, row);
-    hint += "  Race=" + planets_.GetCellStr(pcol::kRace, row);
+    std::string hint = "#";
+    hint += std::to_string(number);
+    const std::pair<const char*, int> labels[] = {
+        {"  X=", pcol::kX}, {"  Y=", pcol::kY}, {"  Size=", pcol::kSize}, {"  Race=", pcol::kRace}};
+    for (const auto& [label, col] : labels) {
+        hint += label;
+        hint += planets_.GetCellStr(col, row);
+    }
     TrimSpaces(hint);
     return hint;
 }

@@ -1,5 +1,7 @@
 #include "textutils.h"
 
+#include <cstdio>
+
 namespace quendril {
 
 const CharSet& WordDelims()
@@ -157,8 +159,9 @@ bool FormatDateDMY(std::uint16_t year, std::uint16_t month, std::uint16_t day, s
     text = "00.00.0000";
     if (DaysInMonthCheck(year, month, day) != kDateValid)
         return false;
-    auto twoDigits = [](unsigned v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-    text = twoDigits(day) + "." + twoDigits(month) + "." + std::to_string(year);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02u.%02u.%u", unsigned{day}, unsigned{month}, unsigned{year});
+    text = buffer;
     return true;
 }
 
