@@ -68,6 +68,13 @@ struct Window {
         }
         Settle();
     }
+
+    // The page fills itself only while it is shown.
+    void ShowReportPage()
+    {
+        form->TN1->setCurrentWidget(form->GRepPage);
+        Settle();
+    }
 };
 
 // Counts the paints of one widget, to show a step did repaint.
@@ -203,6 +210,7 @@ void BM_PageShow(benchmark::State& state)
 {
     Window window;
     window.Open(static_cast<int>(state.range(0)));
+    window.ShowReportPage();
     Times().Measure(state, "page: showDocument", [] {}, [&] { window.form->GRepPage->showDocument(false); });
 }
 
@@ -210,6 +218,7 @@ void BM_PageSync(benchmark::State& state)
 {
     Window window;
     window.Open(static_cast<int>(state.range(0)));
+    window.ShowReportPage();
     ReportPage* page = window.form->GRepPage;
     Times().Measure(state, "page: syncToDocument after an edit", [&] { page->document()->setModified(true); },
                     [&] { benchmark::DoNotOptimize(page->syncToDocument()); });
