@@ -159,7 +159,7 @@ bool FormatDateDMY(std::uint16_t year, std::uint16_t month, std::uint16_t day, s
     text = "00.00.0000";
     if (DaysInMonthCheck(year, month, day) != kDateValid)
         return false;
-    char buffer[16];
+    char buffer[24];
     std::snprintf(buffer, sizeof buffer, "%02u.%02u.%u", unsigned{day}, unsigned{month}, unsigned{year});
     text = buffer;
     return true;
