@@ -72,11 +72,12 @@ void TMapModel::RefreshMap()
     // Rows past the last marker show nothing and change nothing.
     const std::int32_t last = std::min(planets, markers_.HighestNumber());
     MarkerUpdate update(markers_);
+    RaceRows raceRows;
     for (std::int32_t n = 1; n <= last; ++n) {
         if (!markers_.Find(n))
             continue;
         LayOut(n, scale, sizeFactor);
-        Colour(n);
+        Colour(n, raceRows);
     }
 }
 
@@ -97,9 +98,21 @@ void TMapModel::LayOut(std::int32_t n, double scale, double sizeFactor)
     markers_.SetHint(n, HintText(n, planets_.GetCellInt(pcol::kNumber, n)));
 }
 
-void TMapModel::Colour(std::int32_t n)
+void TMapModel::Colour(std::int32_t n, RaceRows& raceRows)
 {
-    const std::int32_t r = races_.SelectRace(planets_.GetCellStr(pcol::kRace, n));
+    // The races table does not change during a refresh, so each race is
+    // searched once; the table still moves to every planet's race in turn.
+    const std::string race = planets_.GetCellStr(pcol::kRace, n);
+    auto known = raceRows.find(race);
+    std::int32_t r;
+    if (known == raceRows.end()) {
+        r = races_.SelectRace(race);
+        raceRows.emplace(race, r);
+    } else {
+        r = known->second;
+        if (r > 0)
+            races_.SetRow(r);
+    }
     if (r <= 0)
         return;
     // The raw cell: a colour text of blanks is content, and fails to convert.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace quendril {
 
@@ -48,7 +49,8 @@ private:
     void SetRowFromMap(std::int32_t row);
     double Wrapped(double value) const;
     void LayOut(std::int32_t n, double scale, double sizeFactor);
-    void Colour(std::int32_t n);
+    using RaceRows = std::unordered_map<std::string, std::int32_t>;
+    void Colour(std::int32_t n, RaceRows& raceRows);
 
     TListPlanets& planets_;
     TListRaces& races_;

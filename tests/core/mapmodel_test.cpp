@@ -106,6 +106,20 @@ TEST_F(MapFixture, AnAbsurdPlanetCountMakesABoundedNumberOfMarkers)
     EXPECT_EQ(markers.Count(), 0);
 }
 
+TEST_F(MapFixture, RefreshEndsOnTheLastPlanetsRaceAlsoWhenSeenBefore)
+{
+    Open(200, 4, {"Alpha", "Beta"},
+         {{"1", "10", "10", "8", "Alpha"},
+          {"2", "10", "10", "8", "Beta"},
+          {"3", "10", "10", "8", "Alpha"},
+          {"4", "10", "10", "8", "Nobody"}});
+    SetRaceColor("Alpha", "clRed");
+    racesTable.SetRow(racesTable.FindRow(kMatchEqual, rcol::kName, "Beta"));
+    model.RefreshMap();
+    EXPECT_EQ(racesTable.Row(), racesTable.FindRow(kMatchEqual, rcol::kName, "Alpha"));
+    EXPECT_EQ(M(3).fill, MakeColor(255, 0, 0));
+}
+
 TEST_F(MapFixture, RaceColourFillsTheMarker)
 {
     Open(200, 4, {"Alpha", "Beta", "Gamma"},
