@@ -10,12 +10,6 @@ namespace quendril {
 
 namespace {
 
-constexpr std::array<int, pcol::kCount> kWidths = {36, 136, 72, 72, 72, 36, 72, 72,
-                                                   72, 72,  72, 136, 36, 36, 136};
-constexpr std::array<const char*, pcol::kCount> kCaptions = {
-    "#", "NamePlanet", "Size", "Pop", "Ind", "Res", "Production", "$",
-    "Mat", "Col", "L", "Race", "X", "Y", ""};
-
 // Which column each word of a planet line fills, by the section's owner.
 template <std::size_t N>
 void FillWords(const std::array<int, N>& columns, const std::vector<std::string_view>& words,
@@ -34,12 +28,9 @@ TListPlanets::TListPlanets()
 {
     DefaultRowHeight = 18;
     DefaultColWidth = 36;
-    SetColCount(pcol::kCount);
-    SetRowCount(2);
-    for (int col = 0; col < pcol::kCount; ++col) {
-        SetColWidth(col, kWidths[static_cast<std::size_t>(col)]);
-        SetCell(col, 0, kCaptions[static_cast<std::size_t>(col)]);
-    }
+    SetColumns({"#", "NamePlanet", "Size", "Pop", "Ind", "Res", "Production", "$", "Mat", "Col", "L", "Race", "X",
+                "Y", ""},
+               {36, 136, 72, 72, 72, 36, 72, 72, 72, 72, 72, 136, 36, 36, 136});
     ColsIsNum = "0 2 3 4 5 7 8 9 10 12 13";
 }
 

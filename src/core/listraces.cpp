@@ -6,28 +6,14 @@
 #include "textutils.h"
 #include "vexmorreport.h"
 
-#include <array>
-
 namespace quendril {
-
-namespace {
-
-constexpr std::array<int, rcol::kLoaded> kWidths = {136, 36, 36, 36, 36, 72, 72, 36, 72, 36, 72};
-constexpr std::array<const char*, rcol::kLoaded> kCaptions = {"Races", "D", "W", "S", "C", "P",
-                                                              "I",     "#", "R", "V", ""};
-
-} // namespace
 
 TListRaces::TListRaces()
 {
     DefaultRowHeight = 18;
     DefaultColWidth = 36;
-    SetColCount(rcol::kLoaded);
-    SetRowCount(2);
-    for (int col = 0; col < rcol::kLoaded; ++col) {
-        SetColWidth(col, kWidths[static_cast<std::size_t>(col)]);
-        SetCell(col, 0, kCaptions[static_cast<std::size_t>(col)]);
-    }
+    SetColumns({"Races", "D", "W", "S", "C", "P", "I", "#", "R", "V", ""},
+               {136, 36, 36, 36, 36, 72, 72, 36, 72, 36, 72});
     ColsIsNum = "1 2 3 4 5 6 7";
 }
 

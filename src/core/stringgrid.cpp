@@ -266,6 +266,17 @@ void qsStringGrid::EndUpdate()
     }
 }
 
+void qsStringGrid::SetColumns(const std::vector<const char*>& captions, const std::vector<int>& widths)
+{
+    const int count = static_cast<int>(captions.size());
+    SetColCount(count);
+    SetRowCount(2);
+    for (int col = 0; col < count; ++col) {
+        SetColWidth(col, widths[static_cast<std::size_t>(col)]);
+        SetCell(col, 0, captions[static_cast<std::size_t>(col)]);
+    }
+}
+
 void qsStringGrid::Changed()
 {
     if (updateDepth_ > 0)

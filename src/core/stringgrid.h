@@ -90,6 +90,8 @@ protected:
     // Tabs and blanks off both ends, as the loaders strip every report line.
     static std::string_view StripTabsBlanks(std::string_view text);
 
+    // A table's columns: one caption and width per column, and two rows.
+    void SetColumns(const std::vector<const char*>& captions, const std::vector<int>& widths);
     void Changed();
     // Cut to the caption row and one empty data row.
     void ClearToOneEmptyRow();
