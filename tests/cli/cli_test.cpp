@@ -1,4 +1,6 @@
 // Runs quendril-cli as a process on small fixture reports.
+#include "../core/testtemp.h"
+
 #include <array>
 #ifdef QUENDRIL_CLI_HAS_RENDER
 #include <QImage>
@@ -33,7 +35,7 @@ class Cli : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() /
+        dir_ = quendril::test::ProcessTempDir() /
                ("quendril-cli-" + std::to_string(::getpid()) + "-" +
                 testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);

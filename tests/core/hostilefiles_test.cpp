@@ -5,6 +5,7 @@
 #include "listraces.h"
 #include "opensequence.h"
 #include "vexmorreport.h"
+#include "testtemp.h"
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,7 @@ class HostileFile : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("quendril-hostile-" + std::to_string(::getpid()) + "-" +
+        dir_ = quendril::test::ProcessTempDir() / ("quendril-hostile-" + std::to_string(::getpid()) + "-" +
                                            testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         races_.SetVexmorReport(&report_);

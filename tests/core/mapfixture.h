@@ -9,6 +9,7 @@
 #include "reportformat.h"
 #include "textutils.h"
 #include "vexmorreport.h"
+#include "testtemp.h"
 
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,7 @@ protected:
               const std::vector<PlanetSpec>& planets, bool refresh = true)
     {
         static int opened = 0;
-        path_ = (std::filesystem::temp_directory_path() /
+        path_ = (quendril::test::ProcessTempDir() /
                  ("quendril-map-" + std::to_string(::getpid()) + "-" + std::to_string(++opened) + ".rep"))
                     .string();
         std::ofstream(path_, std::ios::binary) << ReportText(sizeMap, planetCount, races, planets);

@@ -3,6 +3,7 @@
 #include "listplanets.h"
 #include "reportformat.h"
 #include "vexmorreport.h"
+#include "testtemp.h"
 
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,7 @@ protected:
 
     void OpenText(const std::string& bytes)
     {
-        written_ = (fs::temp_directory_path() / ("quendril-commands-" + std::to_string(::getpid()) + ".rep")).string();
+        written_ = (quendril::test::ProcessTempDir() / ("quendril-commands-" + std::to_string(::getpid()) + ".rep")).string();
         std::ofstream(written_, std::ios::binary) << bytes;
         Open(written_);
     }

@@ -2,6 +2,7 @@
 // Small reports for the table tests: a header the document accepts, followed
 // by the body lines a test gives, written as CR LF text and loaded.
 #include "vexmorreport.h"
+#include "testtemp.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ inline void Load(quendril::TVexmorReport& report, const std::string& owner,
     for (char& c : name)
         if (c == '/')
             c = '_';
-    std::string path = ::testing::TempDir() + "tables_" + std::to_string(::getpid()) + "_" + name + ".rep";
+    std::string path = quendril::test::ProcessTempDir().string() + "/tables_" + std::to_string(::getpid()) + "_" + name + ".rep";
     {
         std::ofstream out(path, std::ios::binary);
         for (const std::string& line : Header(owner))

@@ -1,4 +1,5 @@
 #include "vexmorreport.h"
+#include "testtemp.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,7 @@ class ReportFile : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("quendril-report-" + std::to_string(::getpid()) + "-" +
+        dir_ = quendril::test::ProcessTempDir() / ("quendril-report-" + std::to_string(::getpid()) + "-" +
                                            testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }

@@ -5,6 +5,7 @@
 #include "reportformat.h"
 #include "textutils.h"
 #include "vexmorreport.h"
+#include "testtemp.h"
 
 #include <filesystem>
 #include <fstream>
@@ -57,7 +58,7 @@ protected:
 
     void OpenText(const std::string& bytes, bool sortByNumber = true)
     {
-        written_ = (fs::temp_directory_path() /
+        written_ = (quendril::test::ProcessTempDir() /
                     ("quendril-writeback-" + std::to_string(::getpid()) + ".rep"))
                        .string();
         std::ofstream(written_, std::ios::binary) << bytes;
