@@ -3,6 +3,7 @@
 // and take the mouse. Every change goes through the set, so it can keep its
 // spatial index current and tell the panel which pixels to repaint.
 #include "marker.h"
+#include "scopes.h"
 
 #include <cstdint>
 #include <functional>
@@ -85,15 +86,6 @@ private:
 };
 
 // Keeps a MarkerSet in one update for a scope, also when an error leaves it.
-class MarkerUpdate {
-public:
-    explicit MarkerUpdate(MarkerSet& set) : set_(set) { set_.BeginUpdate(); }
-    ~MarkerUpdate() { set_.EndUpdate(); }
-    MarkerUpdate(const MarkerUpdate&) = delete;
-    MarkerUpdate& operator=(const MarkerUpdate&) = delete;
-
-private:
-    MarkerSet& set_;
-};
+using MarkerUpdate = UpdateScope<MarkerSet>;
 
 } // namespace quendril

@@ -24,6 +24,19 @@ private:
     std::function<void(bool)> hook_;
 };
 
+// BeginUpdate now, EndUpdate when the scope ends: changes inside are told once.
+template <typename Batched>
+class UpdateScope {
+public:
+    explicit UpdateScope(Batched& batched) : batched_(batched) { batched_.BeginUpdate(); }
+    ~UpdateScope() { batched_.EndUpdate(); }
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+
+private:
+    Batched& batched_;
+};
+
 // The flag holds the given value for the scope and is false after it.
 class FlagScope {
 public:

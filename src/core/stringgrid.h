@@ -3,6 +3,7 @@
 // column as numbers or as text, with typed cell readers. The Qt view draws it
 // and forwards the user's clicks; everything it shows is decided here.
 #include "cellrow.h"
+#include "scopes.h"
 
 #include <bitset>
 #include <cstdint>
@@ -76,17 +77,7 @@ public:
     std::function<void(bool busy)> OnBusy;         // hourglass over the grid
 
 protected:
-    // BeginUpdate now, EndUpdate when the scope ends.
-    class UpdateScope {
-    public:
-        explicit UpdateScope(qsStringGrid& grid) : grid_(grid) { grid_.BeginUpdate(); }
-        ~UpdateScope() { grid_.EndUpdate(); }
-        UpdateScope(const UpdateScope&) = delete;
-        UpdateScope& operator=(const UpdateScope&) = delete;
-
-    private:
-        qsStringGrid& grid_;
-    };
+    using UpdateScope = quendril::UpdateScope<qsStringGrid>;
     // Tabs and blanks off both ends, as the loaders strip every report line.
     static std::string_view StripTabsBlanks(std::string_view text);
 
