@@ -18,10 +18,15 @@ public:
     // Modal; true when closed with OK. Leaves no application cursor behind.
     bool ShowAbout();
 
+    // A click on the contact label: a new mail to the author.
     void Label2Click(QObject* sender);
+    // Over the contact labels: the pointing hand.
     void Label2MouseMove(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
+    // Over the panel, the icon, the name, the version and the credit: the arrow.
     void Panel1MouseMove(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
+    // Over the dialog's background: the arrow.
     void FormMouseMove(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
+    // Over the help text: the arrow.
     void Memo1MouseMove(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
 
 protected:

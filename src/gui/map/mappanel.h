@@ -43,10 +43,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void ShapeMouseDown(int number);
-    void Panel5DragOver(const QPoint& pos);
-    void ShapeEndDrag();
-    void Panel5MouseMove(const QPoint& pos);
+    void ShapeMouseDown(int number);          // a right press on a marker: select, show its hint
+    void Panel5DragOver(const QPoint& pos);   // a marker dragged: its corner follows the pointer
+    void ShapeEndDrag();                      // the drop: yellow fill, new X and Y, hint
+    void Panel5MouseMove(const QPoint& pos);  // the pointer over the bare map: LabelXY
     bool showHint(const QPoint& pos, const QPoint& globalPos);
     void repaintPixels(const quendril::PixelRect& rect);
     int markerAt(const QPoint& pos) const;

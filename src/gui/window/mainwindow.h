@@ -41,7 +41,9 @@ public:
 
     void setAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
 
+    // Start-up: restores the remembered report and lays out the window.
     void FormCreate();
+    // Closing: destroys the markers; never asks.
     void FormCloseQuery();
     // "+", "-" and "*": typed anywhere in the window, they act on the map
     // and never reach the focused control.
@@ -50,18 +52,18 @@ public:
     bool FormKeyPress(const QString& text);
     bool OpenReportFile(const QString& fileName);
 
-    void N5Click();
-    void N6Click();
-    void N3Click();
-    void N4Click();
-    void N8Click();
-    void N7Click();
-    void N11Click();
-    void N9Click();
-    void HW1Click();
-    void PopInd1Click();
-    void N13Click();
-    void LabelHWDblClick();
+    void N5Click();         // "Отчет открыть" (Ctrl+O): open a report
+    void N6Click();         // "Обновить на экране": refresh the map
+    void N3Click();         // "Карту выровнять" / "по ширине": square the map to its width
+    void N4Click();         // "Карту выровнять" / "по высоте": square the map to its height
+    void N8Click();         // "Внести изменения в отчет" (Ctrl+U): write the edits back
+    void N7Click();         // "Отчет сохранить" (Ctrl+S): save the report
+    void N11Click();        // "?": the About box
+    void N9Click();         // "Установить цвет расы": the race colour
+    void HW1Click();        // "Найти HW расы": find the race's home world
+    void PopInd1Click();    // "Изменить Size, Pop, Ind": the planet's size
+    void N13Click();        // "Контроль ошибочных символов": the bad-character check
+    void LabelHWDblClick(); // double click on the "HW" label: hide it
 
     void DestroyMarkers();
     void CreateMarkers();
