@@ -1,7 +1,7 @@
 #include "planetcommands.h"
 
+#include "editrecord.h"
 #include "listplanets.h"
-#include "numbers.h"
 #include "reportformat.h"
 #include "textutils.h"
 
@@ -13,14 +13,8 @@ std::optional<std::string> SetPlanetSize(TListPlanets& planets, std::int32_t row
 {
     if (row <= 0 || row >= planets.RowCount())
         return std::nullopt;
-    TrimSpaces(editedText);
-    const std::optional<double> size = StrToDouble(editedText);
-    if (!size)
-        return NotANumberMessage(editedText);
-    const std::string text = FormatTwoDecimals(*size);
-    for (int col : {pcol::kSize, pcol::kPop, pcol::kInd})
-        planets.SetCell(col, row, text);
-    return std::nullopt;
+    Edit edit;
+    return SetPlanetSizes(planets, {row}, std::move(editedText), row, edit);
 }
 
 std::string NotANumberMessage(std::string_view text)

@@ -1,6 +1,6 @@
 #include "writeback.h"
 
-
+#include "edit.h"
 #include "listplanets.h"
 #include "numbers.h"
 #include "reportformat.h"
@@ -138,7 +138,7 @@ std::int32_t FindPlanetRow(const TListPlanets& planets, std::int32_t n)
 }
 
 void WriteBackPlanets(TVexmorReport& report, TListPlanets& planets, bool& selectingFromMap,
-                      const std::function<void(std::size_t lineCount)>& showDone)
+                      const std::function<void(std::size_t lineCount)>& showDone, TextChange* changes)
 {
     FlagScope selecting(selectingFromMap, false);
     if (planets.Planets() <= 0)
@@ -164,7 +164,13 @@ void WriteBackPlanets(TVexmorReport& report, TListPlanets& planets, bool& select
         if (row <= 0)
             continue;
         planets.SetRow(row);
-        report.Lines[visited] = RewrittenLine(line, words, planets, row);
+        std::string rewritten = RewrittenLine(line, words, planets, row);
+        if (changes && rewritten != report.Lines[visited]) {
+            changes->splices.push_back({visited, 1, 1});
+            changes->before.Add(report.Lines[visited]);
+            changes->after.Add(rewritten);
+        }
+        report.Lines[visited] = std::move(rewritten);
     }
     if (showDone)
         showDone(visited);

@@ -9,6 +9,7 @@ namespace quendril {
 
 class TVexmorReport;
 class TListPlanets;
+struct TextChange;
 
 // The row among 1..Planets whose column 0 holds planet number n, or -1. Row n
 // is probed first: after opening a report the table is in number order.
@@ -21,10 +22,13 @@ std::int32_t FindPlanetRow(const TListPlanets& planets, std::int32_t n);
 // number of lines of the text when the pass completes; it is not called when
 // there are no planets or no text.
 //
+// With changes, every line the pass altered is recorded there, in order.
+//
 // Words from 256 on cannot be numbered, so a line that long keeps its words
 // 256 and later exactly as they stood, after the rewritten words 1 to 255.
 void WriteBackPlanets(TVexmorReport& report, TListPlanets& planets, bool& selectingFromMap,
-                      const std::function<void(std::size_t lineCount)>& showDone);
+                      const std::function<void(std::size_t lineCount)>& showDone,
+                      TextChange* changes = nullptr);
 
 // "Готово! " and the count, the completion message, in Windows-1251.
 std::string WriteBackDoneMessage(std::size_t lineCount);

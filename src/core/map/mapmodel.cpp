@@ -199,6 +199,17 @@ void TMapModel::EndDrag(std::int32_t markerNumber)
     if (!HasRow(k))
         return;
     SetRowFromMap(k);
+    WriteDropPlace(k);
+}
+
+void TMapModel::DropInPlace(std::int32_t markerNumber)
+{
+    if (markers_.SetFill(markerNumber, kYellow) && HasRow(markerNumber))
+        WriteDropPlace(markerNumber);
+}
+
+void TMapModel::WriteDropPlace(std::int32_t k)
+{
     const Marker* marker = markers_.Find(k);
     const double scale = Scale();
     if (!marker)

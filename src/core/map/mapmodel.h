@@ -42,11 +42,15 @@ public:
     std::string MouseDown(std::int32_t markerNumber);
     void DragOver(std::int32_t markerNumber, std::int32_t x, std::int32_t y);
     void EndDrag(std::int32_t markerNumber);
+    // A drop that leaves the current row where it is: the other markers of
+    // a group that moved together.
+    void DropInPlace(std::int32_t markerNumber);
     std::string StatusText(std::int32_t x, std::int32_t y) const;
 
 private:
     bool HasRow(std::int32_t k) const;
     void SetRowFromMap(std::int32_t row);
+    void WriteDropPlace(std::int32_t k);
     double Wrapped(double value) const;
     void LayOut(std::int32_t n, double scale, double sizeFactor);
     using RaceRows = std::unordered_map<std::string, std::int32_t>;
