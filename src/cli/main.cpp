@@ -97,9 +97,18 @@ int Apply(const std::string& path, const std::string& editsPath, const std::stri
     }
     ApplyPlanetEdits(*edits, opened.planets);
     bool selectingFromMap = false;
+    std::string done;
     WriteBackPlanets(opened.report, opened.planets, selectingFromMap,
-                     [](std::size_t lines) { std::cout << Utf8(WriteBackDoneMessage(lines)) << '\n'; });
-    SaveFileSafely(outPath, opened.report.TextBytes());
+                     [&done](std::size_t lines) { done = Utf8(WriteBackDoneMessage(lines)); });
+    try {
+        SaveFileSafely(outPath, opened.report.TextBytes());
+    } catch (const WriteProtectedError&) {
+        std::cerr << "quendril-cli: Файл " << outPath << " защищён от записи\n";
+        return kRefused;
+    }
+    // Only a save that happened is done.
+    if (!done.empty())
+        std::cout << done << '\n';
     return kOk;
 }
 

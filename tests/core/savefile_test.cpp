@@ -2,15 +2,19 @@
 
 #include "vexmorreport.h"
 
+#include <array>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +49,28 @@ std::string SaveError(const std::string& path, const std::string& bytes)
         return error.what();
     }
     return {};
+}
+
+// What a command printed, or nullopt when it could not run or failed.
+std::optional<std::string> CommandOutput(const std::string& command)
+{
+    std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return std::nullopt;
+    std::string out;
+    std::array<char, 256> buffer{};
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        out.append(buffer.data(), got);
+    return ::pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
+}
+
+// Sets a file's modification time that many seconds from now.
+void SetModifiedIn(const fs::path& path, long seconds)
+{
+    timeval now {};
+    ::gettimeofday(&now, nullptr);
+    const timeval times[2] = {{now.tv_sec + seconds, 0}, {now.tv_sec + seconds, 0}};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0) << path;
 }
 
 class SaveFile : public testing::Test {
@@ -226,6 +252,8 @@ TEST_F(SaveFile, ReadOnlyFolderLeavesTheOldFileAlone)
     const std::string old = "old report\r\n";
     WriteBytes(target, old);
     ::chmod(target.c_str(), 0644);
+    if (::geteuid() == 0) // the file is the unprivileged user's own: only the folder refuses
+        ASSERT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
     fs::permissions(dir_, fs::perms(0555));
     const ChildSave result = SaveInChild(target.string(), "new report\r\n", true, RLIM_INFINITY);
     if (result.outcome == ChildSave::NoUnprivilegedUser)
@@ -248,6 +276,147 @@ TEST_F(SaveFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(result.message, "Cannot save file \"" + target.string() + "\": File too large");
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(Entries(), std::set<std::string>{"old.rep"});
+}
+
+} // namespace
+
+namespace {
+
+// ---- what the old file had ------------------------------------------------------
+
+TEST_F(SaveFile, KeepsTheAccessControlListAndExtendedAttributes)
+{
+    const fs::path target = dir_ / "acl.rep";
+    WriteBytes(target, "old");
+    ::chmod(target.c_str(), 0640);
+    const std::string quoted = "'" + target.string() + "'";
+    if (!CommandOutput("setfacl -m user:999:rw " + quoted) || !CommandOutput("setfattr -n user.note -v kept " + quoted))
+        GTEST_SKIP() << "no setfacl/setfattr, or this file system has no ACLs or user attributes";
+    const std::optional<std::string> aclBefore = CommandOutput("getfacl -cp " + quoted);
+    ASSERT_TRUE(aclBefore);
+    ASSERT_NE(aclBefore->find("user:999:rw-"), std::string::npos) << *aclBefore;
+    const mode_t modeBefore = ModeOf(target);
+
+    SaveFileSafely(target.string(), "new");
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(CommandOutput("getfacl -cp " + quoted), aclBefore);
+    EXPECT_EQ(CommandOutput("getfattr --only-values -n user.note " + quoted), std::optional<std::string>("kept"));
+    EXPECT_EQ(ModeOf(target), modeBefore); // the group bits stay the ACL's mask
+    EXPECT_EQ(Entries(), std::set<std::string>{"acl.rep"});
+}
+
+TEST_F(SaveFile, AFolderDefaultAclDoesNotWidenAReplacedFile)
+{
+    const fs::path target = dir_ / "plain.rep";
+    WriteBytes(target, "old");
+    ::chmod(target.c_str(), 0600);
+    if (!CommandOutput("setfacl -d -m user:999:rwx '" + dir_.string() + "'"))
+        GTEST_SKIP() << "no setfacl, or this file system has no ACLs";
+    SaveFileSafely(target.string(), "new");
+    EXPECT_EQ(ModeOf(target), 0600u);
+    EXPECT_EQ(CommandOutput("getfacl -cp '" + target.string() + "'"),
+              std::optional<std::string>("user::rw-\ngroup::---\nother::---\n\n"));
+}
+
+// ---- temporary files ------------------------------------------------------------
+
+TEST_F(SaveFile, StaleTemporariesOfTheSameReportAreRemoved)
+{
+    const fs::path target = dir_ / "r.rep";
+    WriteBytes(target, "old");
+    const std::string infix = TempFileInfix();
+    struct Leftover {
+        std::string name;
+        long age; // seconds before now
+        bool removed;
+    };
+    const std::vector<Leftover> leftovers = {
+        {".r.rep" + infix + "AbC123", 3600, true},
+        {".r.rep" + infix + "xyz789", -3600, false}, // newer than this run
+        {".other.rep" + infix + "AbC123", 3600, false},
+        {".r.rep" + infix + "AbC12", 3600, false},
+        {".r.rep" + infix + "AbC1234", 3600, false},
+        {".r.rep" + infix + "AbC-12", 3600, false},
+        {".r.rep.AbC123", 3600, false},
+    };
+    for (const Leftover& leftover : leftovers) {
+        WriteBytes(dir_ / leftover.name, "partial");
+        SetModifiedIn(dir_ / leftover.name, -leftover.age);
+    }
+    fs::create_directory(dir_ / (".r.rep" + infix + "DirDir"));
+    SetModifiedIn(dir_ / (".r.rep" + infix + "DirDir"), -3600);
+    std::set<std::string> expected = {"r.rep", ".r.rep" + infix + "DirDir"};
+    for (const Leftover& leftover : leftovers) {
+        if (!leftover.removed)
+            expected.insert(leftover.name);
+    }
+    if (::geteuid() == 0) { // another user's file is never touched
+        const std::string foreign = ".r.rep" + infix + "Nobody";
+        WriteBytes(dir_ / foreign, "partial");
+        SetModifiedIn(dir_ / foreign, -3600);
+        ASSERT_EQ(::chown((dir_ / foreign).c_str(), 65534, 65534), 0);
+        expected.insert(foreign);
+    }
+    SaveFileSafely(target.string(), "new");
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(ReadBytes(target), "new");
+}
+
+// The child dies of SIGXFSZ in the middle of its write, as a killed save would.
+TEST_F(SaveFile, AKilledSaveLeavesANamedTemporaryThatTheNextSaveRemoves)
+{
+    const fs::path target = dir_ / "old.rep";
+    WriteBytes(target, "old report\r\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        SaveError(target.string(), std::string(64 * 1024, 'n'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::set<std::string> names = Entries();
+    names.erase("old.rep");
+    ASSERT_EQ(names.size(), 1u);
+    const std::string leftover = *names.begin();
+    EXPECT_EQ(leftover.rfind(".old.rep" + std::string(TempFileInfix()), 0), 0u) << leftover;
+    EXPECT_EQ(ReadBytes(target), "old report\r\n");
+
+    SaveFileSafely(target.string(), "new"); // the leftover is of this run: kept
+    EXPECT_EQ(Entries(), (std::set<std::string>{"old.rep", leftover}));
+    SetModifiedIn(dir_ / leftover, -60); // as if an earlier run had left it
+    SaveFileSafely(target.string(), "newer");
+    EXPECT_EQ(Entries(), std::set<std::string>{"old.rep"});
+    EXPECT_EQ(ReadBytes(target), "newer");
+}
+
+// ---- write protection -----------------------------------------------------------
+
+TEST_F(SaveFile, WriteProtectedFileIsRefusedAndAnotherNameStillSaves)
+{
+    const fs::path target = dir_ / "locked.rep";
+    const std::string old = "old report\r\n";
+    WriteBytes(target, old);
+    ::chmod(target.c_str(), 0444);
+    if (::geteuid() == 0) { // the file and its folder are the unprivileged user's own
+        ASSERT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
+    }
+    const ChildSave refused = SaveInChild(target.string(), "new report\r\n", true, RLIM_INFINITY);
+    if (refused.outcome == ChildSave::NoUnprivilegedUser)
+        GTEST_SKIP() << "cannot become user 65534";
+    EXPECT_EQ(refused.outcome, ChildSave::Failed);
+    EXPECT_EQ(refused.message, "Cannot save file \"" + target.string() + "\": it is write-protected");
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(ModeOf(target), 0444u);
+    EXPECT_EQ(Entries(), std::set<std::string>{"locked.rep"});
+
+    const fs::path other = dir_ / "other.rep";
+    EXPECT_EQ(SaveInChild(other.string(), "new report\r\n", true, RLIM_INFINITY).outcome, ChildSave::Saved);
+    EXPECT_EQ(ReadBytes(other), "new report\r\n");
 }
 
 } // namespace

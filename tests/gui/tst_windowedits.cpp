@@ -354,6 +354,65 @@ private slots:
         QCOMPARE(w.LPlanets.Planets(), 6);
     }
 
+    void saveAsksBeforeOverwritingAReportChangedOnDisk()
+    {
+        TForm1& w = f->show();
+        const QString report = f->file(QStringLiteral("changed.rep"));
+        QVERIFY(QFile::copy(WindowFixture::fixture("good.rep"), report));
+        QVERIFY(w.OpenReportFile(report));
+        const QByteArray loaded = readBytes(report);
+        f->platform.fileAnswers.push_back(report); // unchanged: no question
+        w.N7->trigger();
+        QVERIFY(f->platform.confirmations.isEmpty());
+
+        const QByteArray theirs = loaded + "written by another program\r\n";
+        {
+            QFile other(report);
+            QVERIFY(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            other.write(theirs);
+        }
+        const QString question = QStringLiteral("Файл ") + report + QStringLiteral(" изменён другой программой. Перезаписать?");
+        f->platform.fileAnswers.push_back(report);
+        f->platform.confirmAnswers.push_back(false);
+        w.N7->trigger();
+        QCOMPARE(f->platform.confirmations, QStringList{question});
+        QCOMPARE(readBytes(report), theirs);
+
+        f->platform.fileAnswers.push_back(report);
+        f->platform.confirmAnswers.push_back(true);
+        w.N7->trigger();
+        QCOMPARE(f->platform.confirmations, (QStringList{question, question}));
+        QCOMPARE(readBytes(report), loaded);
+
+        f->platform.fileAnswers.push_back(report); // what is on disk is the window's own save
+        w.N7->trigger();
+        QCOMPARE(f->platform.confirmations.size(), 2);
+        QVERIFY(f->platform.messages.isEmpty());
+        QVERIFY(f->platform.unanswered.isEmpty());
+    }
+
+    void saveRefusesAWriteProtectedFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes any file");
+        TForm1& w = f->show();
+        QVERIFY(w.OpenReportFile(WindowFixture::fixture("good.rep")));
+        const QString target = f->file(QStringLiteral("locked.rep"));
+        const QByteArray old = "old report\r\n";
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        f->platform.fileAnswers.push_back(target);
+        w.N7->trigger();
+        QCOMPARE(f->platform.messages, QStringList{QStringLiteral("Файл ") + target + QStringLiteral(" защищён от записи")});
+        QCOMPARE(readBytes(target), old);
+        QCOMPARE(QDir(f->dir.path()).entryList({QStringLiteral("*locked*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("locked.rep")});
+    }
+
 private:
     std::unique_ptr<WindowFixture> f;
 };

@@ -217,6 +217,7 @@ void TVexmorReport::LoadLinesFromFile(const std::string& fileName)
     }
     if (in.bad() || size < 0)
         throw FileError("Read error on file \"" + fileName + "\". " + std::strerror(errno));
+    loadedStamp_ = StampOf(fileName, bytes);
     SetTextBytes(bytes);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // One report: its text as 8-bit lines and the values read from its header.
+#include "filestamp.h"
+
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -48,6 +50,10 @@ public:
     // Replace Lines from bytes as a file holds them.
     void SetTextBytes(const std::string& bytes);
 
+    // The file as LoadLinesFromFile last read it; a save onto it sets it anew.
+    const FileStamp& LoadedStamp() const { return loadedStamp_; }
+    void SetLoadedStamp(const FileStamp& stamp) { loadedStamp_ = stamp; }
+
     // Hooks the window sets: let pending events run once per header line
     // fetched, and show the busy cursor over the document.
     std::function<void()> OnProcessEvents;
@@ -69,6 +75,7 @@ private:
     std::int32_t planets_ = -1;
     std::string versionRep_;
     std::string dateRep_;
+    FileStamp loadedStamp_;
 };
 
 // True when the name is an existing file (a folder is not).

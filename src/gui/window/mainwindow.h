@@ -161,6 +161,7 @@ private:
     void createMapModel();
     void placeHomeWorldLabel(int planetNumber);
     bool confirmCreation(const QString& fileName);
+    bool confirmOverwriteChanged(const QString& fileName);
     static QString folderOf(const QString& fileName);
     void setCommandsEnabled(bool enabled);
 

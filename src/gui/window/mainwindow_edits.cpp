@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "cp1251.h"
+#include "filestamp.h"
 #include "currentrowhold.h"
 #include "mappanel.h"
 #include "reportpage.h"
@@ -36,11 +37,32 @@ void TForm1::N7Click()
     SD1.initialFolder = folderOf(OD1.fileName);
     if (!Platform::instance().runFileDialog(this, SD1) || !confirmCreation(SD1.fileName))
         return;
+    const std::string target = QFile::encodeName(SD1.fileName).toStdString();
+    const bool ontoReport = !GRep.FileNameReport().empty() && quendril::SameFile(target, GRep.FileNameReport());
+    if (ontoReport && !confirmOverwriteChanged(SD1.fileName))
+        return;
+    const std::string bytes = GRep.TextBytes();
     try {
-        quendril::SaveFileSafely(QFile::encodeName(SD1.fileName).toStdString(), GRep.TextBytes());
+        quendril::SaveFileSafely(target, bytes);
+    } catch (const quendril::WriteProtectedError&) {
+        Platform::instance().showMessage(
+            this, QStringLiteral("Файл ") + SD1.fileName + QStringLiteral(" защищён от записи"));
+        return;
     } catch (const quendril::FileError& error) {
         Platform::instance().showMessage(this, QString::fromLocal8Bit(error.what()));
+        return;
     }
+    if (ontoReport) // what is on disk now is what this window holds
+        GRep.SetLoadedStamp(quendril::StampOf(GRep.FileNameReport(), bytes));
+}
+
+// Another program wrote the report after it was opened: its text would be lost.
+bool TForm1::confirmOverwriteChanged(const QString& fileName)
+{
+    if (!quendril::ChangedOnDisk(GRep.FileNameReport(), GRep.LoadedStamp()))
+        return true;
+    return Platform::instance().confirm(
+        this, QStringLiteral("Файл ") + fileName + QStringLiteral(" изменён другой программой. Перезаписать?"));
 }
 
 bool TForm1::confirmCreation(const QString& fileName)

@@ -1,0 +1,81 @@
+#include "filestamp.h"
+
+#include "testtemp.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace quendril;
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+    bool changed;
+};
+
+class ChangedOnDiskCases : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangedOnDiskCases, TellsWhatAnotherProgramDid)
+{
+    const fs::path file = test::ProcessTempDir() / (std::string("stamp-") + GetParam().name);
+    const std::string bytes = "Krell Vexmor\r\nline\r\n";
+    WriteBytes(file, bytes);
+    const FileStamp stamp = StampOf(file.string(), bytes);
+    ASSERT_TRUE(stamp.known);
+    GetParam().change(file);
+    EXPECT_EQ(ChangedOnDisk(file.string(), stamp), GetParam().changed);
+}
+
+// The same size and the old time kept: only the bytes differ.
+void SameSizeAndTime(const fs::path& file)
+{
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    WriteBytes(file, "Krell Vexmor\r\nLINE\r\n");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ChangedOnDiskCases,
+    testing::Values(ChangeCase{"untouched", [](const fs::path&) {}, false},
+                    ChangeCase{"appended", [](const fs::path& f) { std::ofstream(f, std::ios::app) << "more\r\n"; }, true},
+                    ChangeCase{"sameSizeAndTime", SameSizeAndTime, true},
+                    ChangeCase{"newerTime",
+                               [](const fs::path& f) {
+                                   fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(5));
+                               },
+                               true},
+                    ChangeCase{"removed", [](const fs::path& f) { fs::remove(f); }, true}),
+    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+TEST(FileStamp, NothingReadMeansNothingToCompare)
+{
+    EXPECT_FALSE(ChangedOnDisk((test::ProcessTempDir() / "never-there").string(), FileStamp{}));
+}
+
+TEST(SameFile, NamesOfOneFile)
+{
+    const fs::path dir = test::ProcessTempDir() / "same";
+    fs::create_directories(dir / "sub");
+    WriteBytes(dir / "a.rep", "a");
+    fs::create_symlink("a.rep", dir / "link.rep");
+    EXPECT_TRUE(SameFile((dir / "a.rep").string(), (dir / "sub" / ".." / "a.rep").string()));
+    EXPECT_TRUE(SameFile((dir / "link.rep").string(), (dir / "a.rep").string()));
+    EXPECT_TRUE(SameFile((dir / "new.rep").string(), (dir / "sub" / ".." / "new.rep").string()));
+    EXPECT_FALSE(SameFile((dir / "a.rep").string(), (dir / "new.rep").string()));
+}
+
+} // namespace
