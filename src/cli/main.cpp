@@ -1,6 +1,7 @@
 // quendril-cli: the editor's core without its window.
 #include "badchars.h"
 #include "clireport.h"
+#include "clisurvey.h"
 #include "planetedits.h"
 #include "savefile.h"
 #include "writeback.h"
@@ -31,6 +32,12 @@ const char* const kUsageText =
     "  check REPORT                LINE<TAB>POSITION of every erroneous character\n"
     "  apply REPORT EDITS OUT      apply planet edits (EDITS: file or -), write back, save to OUT\n"
     "  render REPORT OUT.png [--width W]   draw the map (W x W pixels, default 440)\n"
+    "  survey REPORT [--min-distance D] [--radius R] [--wrap]\n"
+    "                              the placement survey: close pairs (nearer than D),\n"
+    "                              planets off the map, home worlds and the planets\n"
+    "                              within R of each; D defaults to SizeMap/100, R to\n"
+    "                              SizeMap/10 (1 and 10 when SizeMap is 0 or less);\n"
+    "                              --wrap joins the map's opposite edges\n"
     "  --help                      this text\n";
 
 int Usage(const std::string& problem)
@@ -162,6 +169,11 @@ int Run(const std::vector<std::string>& args)
     }
     if (command == "render")
         return Render(args);
+    if (command == "survey") {
+        std::string problem;
+        const int status = Survey({args.begin() + 1, args.end()}, std::cout, std::cerr, problem);
+        return problem.empty() ? status : Usage(problem);
+    }
     return Usage("unknown command \"" + command + "\"");
 }
 
