@@ -60,15 +60,7 @@ void TMapModel::RefreshMap()
     if (planets <= 0 || planets_.SizeMap() <= 0)
         return;
     const double scale = Scale();
-    // Rows past the table read as 0 and have no effect beyond that one value,
-    // so only the loaded rows are visited.
-    const std::int32_t loaded = std::min(planets, planets_.RowCount() - 1);
-    double largest = -99999;
-    for (std::int32_t i = 1; i <= loaded; ++i)
-        largest = std::max(largest, planets_.GetCellFloat(pcol::kSize, i));
-    if (planets > loaded)
-        largest = std::max(largest, 0.0);
-    const double sizeFactor = largest > 0 ? 10 / largest : 1;
+    const double sizeFactor = SizeFactor();
     // Rows past the last marker show nothing and change nothing.
     const std::int32_t last = std::min(planets, markers_.HighestNumber());
     MarkerUpdate update(markers_);
@@ -77,8 +69,39 @@ void TMapModel::RefreshMap()
         if (!markers_.Find(n))
             continue;
         LayOut(n, scale, sizeFactor);
+        markers_.SetHint(n, HintText(n, planets_.GetCellInt(pcol::kNumber, n)));
         Colour(n, raceRows);
     }
+}
+
+void TMapModel::LayOutMarkers()
+{
+    const std::int32_t planets = planets_.Planets();
+    if (planets <= 0 || planets_.SizeMap() <= 0)
+        return;
+    const double scale = Scale();
+    const double sizeFactor = SizeFactor();
+    const std::int32_t last = std::min(planets, markers_.HighestNumber());
+    MarkerUpdate update(markers_);
+    for (std::int32_t n = 1; n <= last; ++n)
+        if (markers_.Find(n))
+            LayOut(n, scale, sizeFactor);
+}
+
+std::int32_t TMapModel::SizeMap() const { return planets_.SizeMap(); }
+
+double TMapModel::SizeFactor() const
+{
+    const std::int32_t planets = planets_.Planets();
+    // Rows past the table read as 0 and have no effect beyond that one value,
+    // so only the loaded rows are visited.
+    const std::int32_t loaded = std::min(planets, planets_.RowCount() - 1);
+    double largest = -99999;
+    for (std::int32_t i = 1; i <= loaded; ++i)
+        largest = std::max(largest, planets_.GetCellFloat(pcol::kSize, i));
+    if (planets > loaded)
+        largest = std::max(largest, 0.0);
+    return largest > 0 ? 10 / largest : 1;
 }
 
 void TMapModel::LayOut(std::int32_t n, double scale, double sizeFactor)
@@ -95,7 +118,6 @@ void TMapModel::LayOut(std::int32_t n, double scale, double sizeFactor)
     const std::int32_t top = PlusMargin(RoundHalfEven(static_cast<long double>(y) * scale));
     const std::int32_t d = std::max(RoundHalfEven(static_cast<long double>(z) * sizeFactor), kMinDiameter);
     markers_.SetBounds(n, left, top, d, d);
-    markers_.SetHint(n, HintText(n, planets_.GetCellInt(pcol::kNumber, n)));
 }
 
 void TMapModel::Colour(std::int32_t n, RaceRows& raceRows)

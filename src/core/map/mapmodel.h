@@ -34,6 +34,10 @@ public:
     void DestroyMarkers();
     // Throws ColorTextError at the first race colour text that names no colour.
     void RefreshMap();
+    // The places and diameters of RefreshMap alone, for a new W: fills, hints
+    // and the races table stay as they are.
+    void LayOutMarkers();
+    std::int32_t SizeMap() const;
     std::string HintText(std::int32_t row, std::int32_t number) const;
 
     // LPlanetsSelectCell without the pulse: the marker that should pulse, or 0.
@@ -52,6 +56,7 @@ private:
     void SetRowFromMap(std::int32_t row);
     void WriteDropPlace(std::int32_t k);
     double Wrapped(double value) const;
+    double SizeFactor() const;
     void LayOut(std::int32_t n, double scale, double sizeFactor);
     using RaceRows = std::unordered_map<std::string, std::int32_t>;
     void Colour(std::int32_t n, RaceRows& raceRows);

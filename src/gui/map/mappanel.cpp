@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QToolTip>
 
 #include <algorithm>
@@ -44,6 +45,19 @@ void MapPanel::LPlanetsSelectCell(int col, int row)
 }
 
 QRect MapPanel::markerRect(const Marker& marker) const { return MarkerPainter::toQRect(marker.bounds()); }
+
+void MapPanel::ensureMarkerVisible(int planetNumber)
+{
+    const Marker* marker = markers_.Find(planetNumber);
+    QWidget* viewport = parentWidget();
+    auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+    if (!marker || !area)
+        return;
+    const QRect rect = markerRect(*marker);
+    // Room around it for its label and its neighbours.
+    constexpr int kRoom = 60;
+    area->ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2 + kRoom, rect.height() / 2 + kRoom);
+}
 
 int MapPanel::markerAt(const QPoint& pos) const { return markers_.TopmostAt(pos.x(), pos.y()); }
 

@@ -28,6 +28,8 @@ public:
     int draggedMarker() const { return dragged_; }
 
     QRect markerRect(const quendril::Marker& marker) const;
+    // Scrolls the viewport the panel sits in, if any, until the marker shows.
+    void ensureMarkerVisible(int planetNumber);
 
 signals:
     // The pointer over the bare panel, for LabelXY.

@@ -5,6 +5,7 @@
 #include "busycursor.h"
 #include "mapmodel.h"
 #include "mappanel.h"
+#include "mapview.h"
 #include "platform.h"
 #include "reportpage.h"
 #include "splitpane.h"
@@ -102,6 +103,8 @@ void TForm1::createStatusPanel()
     bold.setBold(true);
     LabelFileName->setFont(bold);
     row->addWidget(LabelXY);
+    createNavigationStatus();
+    row->addWidget(LabelRuler);
     row->addWidget(Label1);
     row->addStretch(1);
     row->addWidget(Label2);
@@ -147,7 +150,9 @@ QWidget* TForm1::createMapPage()
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
     LPlanetsView = new StringGridView(LPlanets);
     LPlanetsView->setObjectName(QStringLiteral("LPlanets"));
-    Panel6->setPanes(Panel5, Splitter2, LPlanetsView);
+    MapScroll = new MapView(Panel5);
+    MapScroll->setObjectName(QStringLiteral("MapScroll"));
+    Panel6->setPanes(MapScroll, Splitter2, LPlanetsView);
     Panel6->setLeadExtent(377);
 
     Splitter1 = new SplitterBar(Qt::Vertical);
@@ -190,7 +195,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (widget && widget->window() == this && IsMapKey(text)) {
+        // Ctrl with "+" or "-" is a zoom shortcut, never the typed key.
+        const bool withCtrl = static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier;
+        if (widget && widget->window() == this && !withCtrl && IsMapKey(text)) {
             guarded([&] { FormKeyPress(text); });
             return true;
         }

@@ -18,6 +18,7 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class MapPanel;
+class MapView;
 class ReportPage;
 class SplitPane;
 class SplitterBar;
@@ -65,6 +66,20 @@ public:
     void N13Click();        // "Контроль ошибочных символов": the bad-character check
     void LabelHWDblClick(); // double click on the "HW" label: hide it
 
+    // Map navigation, in the map menu.
+    void NZoomInClick();    // "Масштаб" / "Крупнее" (Ctrl+=)
+    void NZoomOutClick();   // "Масштаб" / "Мельче" (Ctrl+-)
+    void NZoomFitClick();   // "Масштаб" / "Вписать" (Ctrl+0)
+    void NLabelsClick();    // "Номера планет": planet labels on or off
+    void NFindClick();      // "Найти планету…" (Ctrl+F)
+    void NRadiusClick();    // "Радиус вокруг планеты…": the range circle
+    void NExportClick();    // "Сохранить карту как картинку…": the map as PNG
+    // The row of the planet with this number, or whose name matches without
+    // regard to case; -1 when none.
+    int FindPlanetRow(const QString& text) const;
+    // Writes the whole map at its current side; the error text, empty on success.
+    QString SaveMapPicture(const QString& fileName);
+
     void DestroyMarkers();
     void CreateMarkers();
     // Throws ColorTextError for a race colour text that names no colour.
@@ -108,6 +123,7 @@ public:
     SplitPane* Page0 = nullptr;
     QWidget* Panel4 = nullptr;
     SplitPane* Panel6 = nullptr;
+    MapView* MapScroll = nullptr; // the viewport Panel5 zooms and scrolls in
     MapPanel* Panel5 = nullptr;
     QLabel* LabelHW = nullptr;
     SplitterBar* Splitter2 = nullptr;
@@ -140,6 +156,15 @@ public:
     QAction* Ind1 = nullptr;
     QAction* Size1 = nullptr;
     QAction* N13 = nullptr;
+    QAction* NScale = nullptr;
+    QAction* NZoomIn = nullptr;
+    QAction* NZoomOut = nullptr;
+    QAction* NZoomFit = nullptr;
+    QAction* NLabels = nullptr;
+    QAction* NFind = nullptr;
+    QAction* NRadius = nullptr;
+    QAction* NExport = nullptr;
+    QLabel* LabelRuler = nullptr; // the ruler's length and the range circle's count
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -152,6 +177,8 @@ private:
     void createMenus();
     void createMapMenu();
     void createTableMenus();
+    void createNavigationMenu();
+    void createNavigationStatus();
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption,
                         void (TForm1::*handler)() = nullptr);
     QAction* addSeparator(QMenu* menu, const char* name);
@@ -164,6 +191,7 @@ private:
     bool confirmOverwriteChanged(const QString& fileName);
     static QString folderOf(const QString& fileName);
     void setCommandsEnabled(bool enabled);
+    void widenMap(int pixels);
 
     QString appDirOverride_;
     TAboutBox* aboutBox_ = nullptr;

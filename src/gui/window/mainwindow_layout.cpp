@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "mappanel.h"
+#include "mapview.h"
 #include "splitpane.h"
 
 #include <QTabWidget>
@@ -19,16 +20,28 @@ int bounded(int side)
 void TForm1::setMapWidth(int width)
 {
     Panel6->setLeadExtent(bounded(width));
+    MapScroll->followPane();
 }
 
 void TForm1::setUpperPaneHeight(int height)
 {
     Page0->setLeadExtent(bounded(height));
+    MapScroll->followPane();
 }
 
 int TForm1::upperPaneHeight() const
 {
     return Page0->leadExtent();
+}
+
+// A zoomed map keeps its zoom: W and the pane it scrolls in both change.
+void TForm1::widenMap(int pixels)
+{
+    const bool fitted = MapScroll->fitted();
+    const int side = Panel5->width();
+    setMapWidth(MapScroll->fittedSide() + pixels);
+    if (!fitted)
+        MapScroll->setSideKeepingLayout(side + pixels);
 }
 
 bool TForm1::IsMapKey(const QString& text)
@@ -39,10 +52,10 @@ bool TForm1::IsMapKey(const QString& text)
 bool TForm1::FormKeyPress(const QString& text)
 {
     if (text == QLatin1String("+")) {
-        setMapWidth(Panel5->width() + 1);
+        widenMap(1);
         setUpperPaneHeight(upperPaneHeight() + 1);
     } else if (text == QLatin1String("-")) {
-        setMapWidth(Panel5->width() - 1);
+        widenMap(-1);
         setUpperPaneHeight(upperPaneHeight() - 1);
     } else if (text == QLatin1String("*")) {
         RefreshMap();
@@ -61,23 +74,25 @@ void TForm1::N6Click()
 void TForm1::N3Click()
 {
     const int limit = TN1->contentsRect().height() - 100;
-    if (Panel5->width() < limit) {
-        setUpperPaneHeight(Panel5->width());
+    if (MapScroll->fittedSide() < limit) {
+        setUpperPaneHeight(MapScroll->fittedSide());
     } else {
         setUpperPaneHeight(limit);
         setMapWidth(upperPaneHeight());
     }
+    MapScroll->resetZoom();
     RefreshMap();
 }
 
 void TForm1::N4Click()
 {
     const int limit = TN1->contentsRect().width() - 100;
-    if (Panel5->height() < limit) {
+    if (MapScroll->height() < limit) {
         setMapWidth(upperPaneHeight());
     } else {
         setMapWidth(limit);
-        setUpperPaneHeight(Panel5->width());
+        setUpperPaneHeight(MapScroll->fittedSide());
     }
+    MapScroll->resetZoom();
     RefreshMap();
 }

@@ -40,6 +40,7 @@ void TForm1::createMapMenu()
     commands_ << N2;
     N3 = addCommand(alignMenu, "N3", QStringLiteral("по ширине"), &TForm1::N3Click);
     N4 = addCommand(alignMenu, "N4", QStringLiteral("по высоте"), &TForm1::N4Click);
+    createNavigationMenu();
     N10 = addSeparator(PopupMenu1, "N10");
     N11 = addCommand(PopupMenu1, "N11", QStringLiteral("?"), &TForm1::N11Click);
     attachMenu(Panel5, PopupMenu1);

@@ -3,6 +3,7 @@
 
 #include "cp1251.h"
 #include "inisettings.h"
+#include "mapview.h"
 #include "opensequence.h"
 #include "reportpage.h"
 
@@ -121,6 +122,7 @@ bool TForm1::OpenReportFile(const QString& fileName)
     }
     ReportFileName = fileName;
     WriteIniString(settingsFileForWrite(), kSection, kReportKey, ReportFileName);
+    MapScroll->resetZoom();
     CreateMarkers();
     RefreshMap();
     return true;
