@@ -40,7 +40,7 @@ bool MapView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == panel_ && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
-        QWheelEvent mapped(viewport()->mapFrom(panel_, wheel->position()), wheel->globalPosition(),
+        QWheelEvent mapped(panel_->mapTo(viewport(), wheel->position()), wheel->globalPosition(),
                            wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
                            wheel->phase(), wheel->inverted(), wheel->source());
         wheelEvent(&mapped);
