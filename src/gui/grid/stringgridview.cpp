@@ -7,8 +7,10 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QScopedValueRollback>
+#include <utility>
 
 StringGridView::StringGridView(quendril::qsStringGrid& grid, QWidget* parent)
     : QTableView(parent),
@@ -24,6 +26,9 @@ StringGridView::StringGridView(quendril::qsStringGrid& grid, QWidget* parent)
     setUpLook(this, header_);
     setModel(model_);
     setHorizontalScrollMode(ScrollPerPixel);
+    // The grid scrolls to its current cell itself; Qt's own scrolling while a
+    // button is held near the edge would move rows under the pointer.
+    setAutoScroll(false);
     setUpFrozenColumn();
     connect(header_, &QHeaderView::sectionClicked, this, [this](int col) { grid_.SortByCol(col); });
     connect(header_, &QHeaderView::sectionResized, this,
@@ -150,11 +155,55 @@ void StringGridView::currentChanged(const QModelIndex& current, const QModelInde
         showGridCurrent(true);
 }
 
+void StringGridView::mousePressEvent(QMouseEvent* event)
+{
+    pressHeld_ = true;
+    scrollPending_ = false;
+    QTableView::mousePressEvent(event);
+}
+
+void StringGridView::mouseMoveEvent(QMouseEvent* event)
+{
+    // The release went elsewhere (a box opened meanwhile).
+    if (event->buttons() == Qt::NoButton)
+        endPressHold();
+    QTableView::mouseMoveEvent(event);
+}
+
+void StringGridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    endPressHold();
+}
+
+void StringGridView::keyPressEvent(QKeyEvent* event)
+{
+    endPressHold();
+    QTableView::keyPressEvent(event);
+}
+
+void StringGridView::focusOutEvent(QFocusEvent* event)
+{
+    endPressHold();
+    QTableView::focusOutEvent(event);
+}
+
+void StringGridView::endPressHold()
+{
+    pressHeld_ = false;
+    if (std::exchange(scrollPending_, false))
+        scrollTo(currentIndex());
+}
+
 // Keeps a cell from ending up under the frozen column.
 void StringGridView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     if (!index.isValid())
         return;
+    if (pressHeld_) {
+        scrollPending_ = true;
+        return;
+    }
     QScrollBar* sideways = horizontalScrollBar();
     const int before = sideways->value();
     QTableView::scrollTo(index, hint);

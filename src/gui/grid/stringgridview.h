@@ -26,6 +26,11 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
 
@@ -38,6 +43,7 @@ private:
     void showGridCurrent(bool scroll);
     void columnResized(int col, int newWidth);
     void updateFrozenGeometry();
+    void endPressHold();
 
     quendril::qsStringGrid& grid_;
     StringGridModel* model_;
@@ -46,4 +52,8 @@ private:
     StringGridHeader* frozenHeader_;
     bool syncing_ = false;
     bool applyingLayout_ = false;
+    // Between a press and its release the rows stay where the user saw them,
+    // so the row under the pointer is the one selected; the scroll follows.
+    bool pressHeld_ = false;
+    bool scrollPending_ = false;
 };
