@@ -47,6 +47,7 @@ struct Map {
         panel.resize(440, 440);
         panel.setModel(&model);
         planets.OnSelectCell = [this](int col, int row) { panel.LPlanetsSelectCell(col, row); };
+        planets.OnCellSelected = [this] { panel.LPlanetsCellSelected(); };
         model.CreateMarkers();
         model.RefreshMap();
         panel.show();
@@ -162,6 +163,36 @@ private slots:
         QCOMPARE(map->marker(2).height, 10);
         QCOMPARE(map->marker(2).outlineWidth, 10);
         QVERIFY(platform->tick >= 5 * 55);
+    }
+
+    // A newer selection ends the running pulse at once and pulses its own
+    // marker in full, after its row has become current.
+    void newerSelectionTakesThePulseOver()
+    {
+        QVERIFY(map->open(path(), {"Alpha"}, {{"1", "10", "10", "8", "Alpha"}, {"2", "100", "50", "8", "Alpha"}}));
+        QList<int> first;
+        QList<int> second;
+        int rowWhenTakenOver = 0;
+        platform->onProcessEvents = [&] {
+            if (first.isEmpty() || first.last() != map->marker(2).width)
+                first << map->marker(2).width;
+            if (first.size() == 2 && second.isEmpty()) {
+                map->planets.SetRow(1);
+                rowWhenTakenOver = map->planets.Row();
+                QCOMPARE(map->marker(2).width, 10); // back at once
+            }
+            if (!second.isEmpty() || map->marker(1).width != 10)
+                if (second.isEmpty() || second.last() != map->marker(1).width)
+                    second << map->marker(1).width;
+        };
+        map->planets.SetRow(2);
+        QCOMPARE(rowWhenTakenOver, 1); // the newer call returned with its row current
+        QCOMPARE(map->planets.Row(), 1);
+        QCOMPARE(second, (QList<int>{100, 80, 60, 40, 20}));
+        QCOMPARE(map->marker(1).width, 10);
+        QCOMPARE(map->marker(2).width, 10);
+        QCOMPARE(map->marker(2).outlineColor, map->marker(2).fill);
+        QCOMPARE(map->marker(1).outlineColor, kLime);
     }
 
     void pulseEndsWhenTheMarkersAreDestroyed()

@@ -157,6 +157,11 @@ std::string TMapModel::HintText(std::int32_t row, std::int32_t number) const
     return hint;
 }
 
+std::int32_t TMapModel::CurrentRow() const
+{
+    return planets_.Row();
+}
+
 std::int32_t TMapModel::SelectCell(std::int32_t /*col*/, std::int32_t row)
 {
     const std::int32_t current = planets_.Row();

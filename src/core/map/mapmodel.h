@@ -40,6 +40,7 @@ public:
     std::int32_t SizeMap() const;
     std::string HintText(std::int32_t row, std::int32_t number) const;
 
+    std::int32_t CurrentRow() const;
     // LPlanetsSelectCell without the pulse: the marker that should pulse, or 0.
     std::int32_t SelectCell(std::int32_t col, std::int32_t row);
     // A press of a button other than the left one: the hint text to show.

@@ -248,6 +248,8 @@ void qsStringGrid::MoveCurrent(int col, int row)
     row_ = row;
     if (OnCurrentChanged)
         OnCurrentChanged();
+    if (OnCellSelected)
+        OnCellSelected();
 }
 
 void qsStringGrid::BeginUpdate()

@@ -60,7 +60,8 @@ public:
 
     // The current cell. MoveCurrent does nothing when the cell already is
     // current; otherwise it raises OnSelectCell while the old cell still is
-    // current, then moves and tells the view (OnCurrentChanged) to scroll.
+    // current, then moves and tells the view (OnCurrentChanged) to scroll,
+    // and last raises OnCellSelected with the new cell current.
     int Row() const { return row_; }
     int Col() const { return col_; }
     void MoveCurrent(int col, int row);
@@ -71,6 +72,9 @@ public:
     void EndUpdate();
 
     std::function<void(int col, int row)> OnSelectCell;
+    // What may let other events run (the marker pulse) waits until here, so
+    // that a selection made meanwhile starts from the row it sees.
+    std::function<void()> OnCellSelected;
     std::function<void()> OnReset;                 // extent, captions or many cells changed
     std::function<void(int col, int row)> OnCellChanged;
     std::function<void()> OnCurrentChanged;

@@ -14,6 +14,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 using quendril::Marker;
 using quendril::PixelRect;
@@ -40,7 +41,15 @@ void MapPanel::LPlanetsSelectCell(int col, int row)
 {
     if (!model_)
         return;
-    if (int number = model_->SelectCell(col, row))
+    // Any move to another row ends the pulse of the row it leaves.
+    if (row != model_->CurrentRow())
+        MarkerPulse::Stop();
+    pendingPulse_ = model_->SelectCell(col, row);
+}
+
+void MapPanel::LPlanetsCellSelected()
+{
+    if (const int number = std::exchange(pendingPulse_, 0))
         MarkerPulse::Run(this, number);
 }
 

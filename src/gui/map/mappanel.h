@@ -21,8 +21,10 @@ public:
     void setModel(quendril::TMapModel* model);
     quendril::TMapModel* model() const { return model_; }
 
-    // The planets table's cell-selection handler: outline, then the pulse.
+    // The planets table's cell-selection handler: outline and race; the
+    // pulse waits for LPlanetsCellSelected, once the row is current.
     void LPlanetsSelectCell(int col, int row);
+    void LPlanetsCellSelected();
 
     // The marker being dragged with the left button, 0 when none.
     int draggedMarker() const { return dragged_; }
@@ -56,4 +58,5 @@ private:
     quendril::MarkerSet markers_;
     quendril::TMapModel* model_ = nullptr;
     int dragged_ = 0;
+    int pendingPulse_ = 0;
 };

@@ -79,6 +79,7 @@ TForm1::~TForm1()
     QCoreApplication::instance()->removeEventFilter(this);
     Panel5->setModel(nullptr);
     LPlanets.OnSelectCell = nullptr;
+    LPlanets.OnCellSelected = nullptr;
     // The views read the tables, which die before QWidget deletes children.
     delete takeCentralWidget();
 }

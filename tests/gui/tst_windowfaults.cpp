@@ -1,0 +1,142 @@
+// The window as a user meets it: clicks on rows the splitter cuts, fast
+// keys in the planets table, menus over every part of a table.
+#include "mapmodel.h"
+#include "reportformat.h"
+#include "splitpane.h"
+#include "stringgridmodel.h"
+#include "stringgridview.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace quendril;
+
+namespace {
+
+// The model row whose cell the bottom of the viewport cuts, or -1.
+int CutRow(QTableView* view)
+{
+    const int bottom = view->viewport()->height();
+    const int row = view->rowAt(bottom - 1);
+    if (row < 0)
+        return -1;
+    const QRect rect = view->visualRect(view->model()->index(row, 1));
+    return rect.bottom() >= bottom ? row : -1;
+}
+
+bool FullyVisible(QTableView* view, int modelRow, int col)
+{
+    const QRect rect = view->visualRect(view->model()->index(modelRow, col));
+    return rect.top() >= 0 && rect.bottom() < view->viewport()->height();
+}
+
+QPoint NearTop(QTableView* view, int modelRow, int col)
+{
+    const QRect rect = view->visualRect(view->model()->index(modelRow, col));
+    return {rect.center().x(), rect.top() + 3};
+}
+
+int CountLime(const MarkerSet& markers)
+{
+    int lime = 0;
+    for (int n = 1; n <= markers.HighestNumber(); ++n)
+        if (const Marker* marker = markers.Find(n); marker && marker->outlineColor == kLime)
+            ++lime;
+    return lime;
+}
+
+} // namespace
+
+class TestWindowFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { f = std::make_unique<WindowFixture>(); }
+    void cleanup() { f.reset(); }
+
+    // A click on the row the pane's edge cuts selects that row, not the
+    // one the table scrolls to under the pointer.
+    void clickOnACutRowSelectsIt_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("twitch"); // the pointer moves a pixel before the release
+        QTest::newRow("races") << QStringLiteral("races") << false;
+        QTest::newRow("races, twitch") << QStringLiteral("races") << true;
+        QTest::newRow("planets") << QStringLiteral("planets") << false;
+        QTest::newRow("planets, twitch") << QStringLiteral("planets") << true;
+    }
+    void clickOnACutRowSelectsIt()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, twitch);
+        TForm1& w = f->show();
+        QVERIFY(w.OpenReportFile(WindowFixture::example()));
+        const bool races = table == QLatin1String("races");
+        StringGridView* view = races ? w.LRacesView : w.LPlanetsView;
+        qsStringGrid& grid = races ? static_cast<qsStringGrid&>(w.LRaces) : w.LPlanets;
+        // Leave the table room for some rows and a half.
+        const int rowHeight = view->rowHeight(0);
+        const int wanted = (races ? 3 : 10) * rowHeight + rowHeight / 2;
+        if (races)
+            w.setUpperPaneHeight(w.upperPaneHeight() + view->viewport()->height() - wanted);
+        else
+            w.setUpperPaneHeight(w.upperPaneHeight() - (view->viewport()->height() - wanted));
+        QTRY_COMPARE(view->viewport()->height(), wanted);
+        const int cut = CutRow(view);
+        QVERIFY(cut > 0);
+        const QPoint at = NearTop(view, cut, 1);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+        if (twitch)
+            QTest::mouseMove(view->viewport(), at + QPoint(0, 1));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at + QPoint(0, twitch ? 1 : 0));
+        QCOMPARE(grid.Row(), StringGridModel::gridRow(cut));
+        QCOMPARE(view->currentIndex().row(), cut);
+        QTRY_VERIFY(FullyVisible(view, cut, 1));
+        if (!races) {
+            const int number = w.LPlanets.GetCellInt(pcol::kNumber, grid.Row());
+            QCOMPARE(f->marker(number)->outlineColor, kLime);
+            QCOMPARE(CountLime(w.Panel5->markers()), 1);
+        }
+    }
+
+    // Ten Downs while the first pulse runs: one outline, the last row asked
+    // for, and the races table on its planet's race.
+    void fastDownsEndOnTheLastRowWithOneOutline()
+    {
+        TForm1& w = f->show();
+        QVERIFY(w.OpenReportFile(WindowFixture::example()));
+        f->platform.runEventLoop = true;
+        // Each key arrives while the pulse before it still runs.
+        int sent = 0;
+        f->platform.onProcessEvents = [&] {
+            if (sent < 10 && f->platform.tick % 40 == 0) {
+                ++sent;
+                QTest::keyClick(w.LPlanetsView, Qt::Key_Down);
+            }
+        };
+        w.LPlanetsView->setFocus();
+        QTest::mouseClick(w.LPlanetsView->viewport(), Qt::LeftButton, {}, NearTop(w.LPlanetsView, 1, 1));
+        QTRY_COMPARE(sent, 10);
+        QTRY_COMPARE(w.LPlanets.Row(), 12);
+        QTest::qWait(50);
+        QCOMPARE(w.LPlanets.Row(), 12);
+        QCOMPARE(w.LPlanetsView->currentIndex().row(), 11);
+        QCOMPARE(CountLime(w.Panel5->markers()), 1);
+        const int number = w.LPlanets.GetCellInt(pcol::kNumber, 12);
+        QCOMPARE(f->marker(number)->outlineColor, kLime);
+        QCOMPARE(w.LRaces.GetCellStr(rcol::kName, w.LRaces.Row()), w.LPlanets.GetCellStr(pcol::kRace, 12));
+        // Every marker is back at its own size.
+        for (int n = 1; n <= w.Panel5->markers().HighestNumber(); ++n)
+            QCOMPARE(f->marker(n)->height, f->marker(n)->width);
+    }
+
+private:
+    std::unique_ptr<WindowFixture> f;
+};
+
+QTEST_MAIN(TestWindowFaults)
+#include "tst_windowfaults.moc"
