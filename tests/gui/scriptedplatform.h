@@ -4,14 +4,29 @@
 #include "platform.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <deque>
 #include <functional>
 #include <vector>
 
 class ScriptedPlatform : public Platform {
 public:
-    ScriptedPlatform() { Platform::setInstance(this); }
-    ~ScriptedPlatform() override { Platform::setInstance(nullptr); }
+    // The user's data folder (where the window keeps its recovery files) is
+    // a private one for as long as the platform lives.
+    ScriptedPlatform() : previousDataHome_(qgetenv("XDG_DATA_HOME"))
+    {
+        Platform::setInstance(this);
+        qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
+    }
+    ~ScriptedPlatform() override
+    {
+        Platform::setInstance(nullptr);
+        if (previousDataHome_.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", previousDataHome_);
+    }
+    QString dataHome() const { return dataHome_.path(); }
     ScriptedPlatform(const ScriptedPlatform&) = delete;
     ScriptedPlatform& operator=(const ScriptedPlatform&) = delete;
 
@@ -93,6 +108,9 @@ public:
     }
 
 private:
+    QTemporaryDir dataHome_;
+    QByteArray previousDataHome_;
+
     // Leaves answer (the Cancel value) as it is when the queue is empty.
     template <class T>
     void take(std::deque<T>& queue, const QString& what, T& answer)

@@ -130,6 +130,7 @@ void MapPanel::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         // The drag starts at once; the marker moves at the first move.
         dragged_ = number;
+        pressed_.assign(1, *markers_.Find(number));
         setCursor(Qt::DragMoveCursor);
         QToolTip::hideText();
     } else {
@@ -189,8 +190,16 @@ void MapPanel::ShapeEndDrag()
     const int number = dragged_;
     dragged_ = 0;
     unsetCursor();
-    if (model_)
+    const std::vector<Marker> pressed = std::move(pressed_);
+    pressed_.clear();
+    if (OnDrop) {
+        OnDrop(number, pressed);
+    } else if (model_) {
         model_->EndDrag(number);
+        for (const Marker& marker : pressed)
+            if (marker.number != number)
+                model_->DropInPlace(marker.number);
+    }
 }
 
 void MapPanel::Panel5MouseMove(const QPoint& pos)

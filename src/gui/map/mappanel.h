@@ -4,6 +4,8 @@
 #include "markerset.h"
 
 #include <QFrame>
+#include <functional>
+#include <vector>
 
 namespace quendril {
 class TMapModel;
@@ -33,6 +35,11 @@ public:
     // Scrolls the viewport the panel sits in, if any, until the marker shows.
     void ensureMarkerVisible(int planetNumber);
 
+    // The drop at the end of a drag, given the dragged marker and the markers
+    // that moved with it as they stood at the press. Without it the panel
+    // drops them itself.
+    std::function<void(int dragged, const std::vector<quendril::Marker>& pressed)> OnDrop;
+
 signals:
     // The pointer over the bare panel, for LabelXY.
     void statusTextChanged(const QString& text);
@@ -59,4 +66,5 @@ private:
     quendril::TMapModel* model_ = nullptr;
     int dragged_ = 0;
     int pendingPulse_ = 0;
+    std::vector<quendril::Marker> pressed_; // the dragged marker first
 };

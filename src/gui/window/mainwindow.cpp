@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,6 +68,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     column->addWidget(Panel1);
     createMapModel();
     createMenus();
+    createHistory();
     createDialogs();
     linkDocuments();
 
@@ -77,6 +79,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
 TForm1::~TForm1()
 {
     QCoreApplication::instance()->removeEventFilter(this);
+    UndoStack->disconnect(this); // the history outlives the page
     Panel5->setModel(nullptr);
     LPlanets.OnSelectCell = nullptr;
     LPlanets.OnCellSelected = nullptr;
@@ -218,5 +221,6 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormCloseQuery()
 {
+    writeRecovery();
     DestroyMarkers();
 }

@@ -2,9 +2,11 @@
 // Form1, the editor's one window: the report document, the two tables, the
 // map, the report page and the context menus through which every command is
 // given. Handlers keep the names the commands have always had (N5Click ...).
+#include "edit.h"
 #include "listplanets.h"
 #include "listraces.h"
 #include "platform.h"
+#include "recoveryfile.h"
 #include "vexmorreport.h"
 
 #include <QColor>
@@ -17,6 +19,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QTabWidget;
+class QUndoStack;
 class MapPanel;
 class MapView;
 class ReportPage;
@@ -166,6 +169,24 @@ public:
     QAction* NExport = nullptr;
     QLabel* LabelRuler = nullptr; // the ruler's length and the range circle's count
 
+    // The history of every edit, its menu items and shortcuts, and the
+    // recovery file of edits not saved at closing.
+    QUndoStack* UndoStack = nullptr;
+    QAction* Undo1 = nullptr;    // "Отменить …" (Ctrl+Z)
+    QAction* Redo1 = nullptr;    // "Повторить …" (Ctrl+Shift+Z, Ctrl+Y)
+    QAction* Recover1 = nullptr; // "Восстановить несохранённые правки"
+    QAction* Ungroup1 = nullptr; // Escape: empties the group
+    QLabel* LabelModified = nullptr;
+    void Undo1Click();
+    void Redo1Click();
+    void Recover1Click();
+    // Puts an edit that is already done on the history.
+    void pushEdit(quendril::Edit edit);
+    void applyEdit(const quendril::Edit& edit, quendril::EditSide side);
+    // The tables or the text hold edits that are not saved.
+    bool hasUnsavedEdits() const;
+    QString recoveryFileName(const QString& reportFileName) const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -192,6 +213,24 @@ private:
     static QString folderOf(const QString& fileName);
     void setCommandsEnabled(bool enabled);
     void widenMap(int pixels);
+
+    void createHistory();
+    void updateHistoryLook();
+    void clearHistory();
+    void noteOpenedReport(const QString& fileName);
+    void noteSavedReport(const QString& fileName, const std::string& bytes);
+    std::vector<quendril::Edit> editsSinceSaved() const;
+    void writeRecovery();
+    void checkRecovery();
+    bool readyForHistory();
+
+    // The report file on disk is the state at history step baseIndex_ after
+    // the preface; the preface holds the steps a push after an undo dropped.
+    int baseIndex_ = 0;
+    std::vector<quendril::Edit> preface_;
+    std::string baseFingerprint_;
+    std::unique_ptr<quendril::Recovery> pendingRecovery_;
+    QString recoveryRefusal_;
 
     QString appDirOverride_;
     TAboutBox* aboutBox_ = nullptr;

@@ -5,6 +5,7 @@
 #include "badchars.h"
 #include "colortext.h"
 #include "cp1251.h"
+#include "editrecord.h"
 #include "mappanel.h"
 #include "planetcommands.h"
 #include "reportformat.h"
@@ -38,8 +39,25 @@ void TForm1::N9Click()
         return;
     CD1 = *chosen;
     const quendril::Color color = quendril::MakeColor(CD1.red(), CD1.green(), CD1.blue());
-    LRaces.SetCell(kColor, LRaces.Row(), quendril::ColorToText(color));
-    RefreshMap();
+    quendril::Edit edit;
+    edit.kind = quendril::EditKind::RaceColour;
+    edit.race = LRaces.GetCellStr(kName, LRaces.Row());
+    const quendril::MarkerLooks looks = quendril::LooksOf(Panel5->markers());
+    edit.cells.push_back(quendril::SetCellRecorded(LRaces, quendril::EditGrid::Races, kColor, LRaces.Row(),
+                                                   quendril::ColorToText(color)));
+    auto record = [&] {
+        quendril::AddLookChanges(edit, looks, Panel5->markers());
+        pushEdit(std::move(edit));
+    };
+    // A colour text elsewhere that names no colour stops the refresh: what
+    // it recoloured up to there is still one step.
+    try {
+        RefreshMap();
+    } catch (...) {
+        record();
+        throw;
+    }
+    record();
 }
 
 void TForm1::HW1Click()
@@ -86,8 +104,12 @@ void TForm1::PopInd1Click()
         Platform::instance().showMessage(this, notANumber(*edited));
         return;
     }
-    if (const std::optional<std::string> message = quendril::SetPlanetSize(LPlanets, row, *bytes))
+    quendril::Edit edit;
+    if (const std::optional<std::string> message =
+            quendril::SetPlanetSizes(LPlanets, {row}, *bytes, LPlanets.GetCellInt(kNumber, row), edit))
         Platform::instance().showMessage(this, fromCp1251(*message));
+    else
+        pushEdit(std::move(edit));
 }
 
 void TForm1::N13Click()

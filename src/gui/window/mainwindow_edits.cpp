@@ -22,10 +22,16 @@ void TForm1::N8Click()
     quendril::MarkerUpdate markerUpdate(Panel5->markers());
     CurrentRowHold planetsHold(LPlanets);
     CurrentRowHold racesHold(LRaces);
-    quendril::WriteBackPlanets(GRep, LPlanets, SelectingFromMap(), [this, &rewritten](std::size_t lineCount) {
-        rewritten = true;
-        Platform::instance().showMessage(this, fromCp1251(quendril::WriteBackDoneMessage(lineCount)));
-    });
+    quendril::Edit edit;
+    edit.kind = quendril::EditKind::WriteBack;
+    quendril::WriteBackPlanets(
+        GRep, LPlanets, SelectingFromMap(),
+        [this, &rewritten](std::size_t lineCount) {
+            rewritten = true;
+            Platform::instance().showMessage(this, fromCp1251(quendril::WriteBackDoneMessage(lineCount)));
+        },
+        &edit.text);
+    pushEdit(std::move(edit));
     if (rewritten)
         GRepPage->showDocument(true);
 }
@@ -54,6 +60,7 @@ void TForm1::N7Click()
     }
     if (ontoReport) // what is on disk now is what this window holds
         GRep.SetLoadedStamp(quendril::StampOf(GRep.FileNameReport(), bytes));
+    noteSavedReport(SD1.fileName, bytes);
 }
 
 // Another program wrote the report after it was opened: its text would be lost.

@@ -98,6 +98,8 @@ bool TForm1::OpenReportFile(const QString& fileName)
 {
     if (opening_)
         return false;
+    // The edits this opening discards stay in the recovery file.
+    writeRecovery();
     OpeningScope scope(opening_, [this](bool enabled) { setCommandsEnabled(enabled); });
     LabelFileName->setText(fileName);
     DestroyMarkers();
@@ -108,6 +110,7 @@ bool TForm1::OpenReportFile(const QString& fileName)
     const quendril::OpenResult result = quendril::LoadReportTables(path, GRep, LRaces, LPlanets);
     if (replacesText)
         GRepPage->showDocument(false);
+    clearHistory();
     switch (result) {
     case quendril::OpenResult::ReportRefused:
         Platform::instance().showMessage(this, fromCp1251(quendril::kMsgReportRefused));
@@ -125,6 +128,7 @@ bool TForm1::OpenReportFile(const QString& fileName)
     MapScroll->resetZoom();
     CreateMarkers();
     RefreshMap();
+    noteOpenedReport(fileName);
     return true;
 }
 
@@ -138,5 +142,16 @@ void TForm1::N5Click()
 
 bool TForm1::SyncReportText()
 {
-    return GRepPage->syncToDocument();
+    if (!GRepPage->document()->isModified())
+        return GRepPage->syncToDocument();
+    // What was typed on the page becomes a step of the history.
+    const std::vector<std::string> before = GRep.Lines;
+    const bool trailingBefore = GRep.TrailingLineBreak;
+    if (!GRepPage->syncToDocument())
+        return false;
+    quendril::Edit edit;
+    edit.kind = quendril::EditKind::TextEdit;
+    edit.text = quendril::DiffLines(before, trailingBefore, GRep.Lines, GRep.TrailingLineBreak);
+    pushEdit(std::move(edit));
+    return true;
 }
