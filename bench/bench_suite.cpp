@@ -34,6 +34,7 @@ namespace {
 using namespace quendril;
 
 constexpr int kTargetPlanets = 100000;
+constexpr int kMillion = 1000000;
 constexpr int kPanel = 1000;
 
 const char* const kFloor = "floor: read + split into words";
@@ -42,9 +43,11 @@ const char* const kLoadPlanets = "LoadPlanets + SortByCol(0)";
 const char* const kWriteBack = "WriteBackPlanets, number order";
 const char* const kSave = "save: TextBytes + SaveFileSafely";
 
-// Ratios to the floor that the 100,000-planet figures must stay within.
-const std::map<std::string, double> kTargets = {
-    {kLoadReport, 2.0}, {kLoadPlanets, 3.0}, {kWriteBack, 3.0}, {kSave, 2.0}};
+// Ratios to the floor that the figures must stay within, by size.
+const std::map<std::pair<std::string, int>, double> kTargets = {
+    {{kLoadReport, kTargetPlanets}, 2.0}, {{kLoadPlanets, kTargetPlanets}, 3.0},
+    {{kWriteBack, kTargetPlanets}, 3.0},  {{kSave, kTargetPlanets}, 2.0},
+    {{"RefreshMap", kMillion}, 1.0}};
 
 
 std::string ReadBytes(const std::string& path)
@@ -277,7 +280,7 @@ void BM_WholeMapVisit(benchmark::State& state)
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(1000)->Arg(10000)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond);
+    b->Arg(1000)->Arg(10000)->Arg(kTargetPlanets)->Arg(kMillion)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 void FastSizes(benchmark::internal::Benchmark* b)
@@ -314,8 +317,8 @@ bool PrintSummary()
         const double ratio = seconds / floor;
         std::string target;
         std::string result;
-        auto goal = kTargets.find(operation);
-        if (goal != kTargets.end() && n == kTargetPlanets) {
+        auto goal = kTargets.find({operation, n});
+        if (goal != kTargets.end()) {
             target = "<= " + ResultTable::Ratio(goal->second);
             const bool pass = std::isfinite(ratio) && ratio <= goal->second;
             result = pass ? "pass" : "FAIL";

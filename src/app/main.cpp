@@ -5,9 +5,10 @@
 int main(int argc, char* argv[])
 {
     QuendrilApplication app(argc, argv);
-    TForm1 form; // runs its creation handler, so a remembered report is open before the window shows
+    TForm1 form(QString(), nullptr, false);
     TAboutBox about(&form);
     form.setAboutBox(&about);
-    form.show();
+    // The window shows at once; the remembered report opens in it.
+    form.showThenStart();
     return app.exec();
 }

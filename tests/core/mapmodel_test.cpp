@@ -1,6 +1,8 @@
 #include "mapfixture.h"
 
+#include <functional>
 #include <limits>
+#include <tuple>
 
 using namespace quendril;
 using namespace quendril::testing_map;
@@ -413,6 +415,87 @@ TEST_F(MapFixture, ReopeningDestroysByTheOldCount)
     model.DestroyMarkers();
     EXPECT_EQ(markers.Count(), 0);
     EXPECT_EQ(markers.HighestNumber(), 0);
+}
+
+// What a refresh leaves behind, to compare two ways of reaching it.
+struct Laid {
+    std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t, Color, std::string>> markers;
+    int racesRow = 0;
+    bool operator==(const Laid&) const = default;
+};
+
+Laid LaidOut(const MarkerSet& markers, const TListRaces& races)
+{
+    Laid laid;
+    for (std::int32_t n = 1; n <= markers.HighestNumber(); ++n)
+        if (const Marker* m = markers.Find(n))
+            laid.markers.emplace_back(m->left, m->top, m->width, m->height, m->fill, m->hint);
+    laid.racesRow = races.Row();
+    return laid;
+}
+
+struct StaleCase {
+    const char* name;
+    std::function<void(MarkerSet&, TMapModel&, TListPlanets&, TListRaces&)> change;
+    bool current; // nothing changed what a refresh would set
+};
+
+class LayoutCurrentTest : public MapFixture, public testing::WithParamInterface<StaleCase> {};
+
+TEST_P(LayoutCurrentTest, RefreshUnlessCurrentEqualsAFullRefresh)
+{
+    Open(200, 3, {"Alpha", "Beta"},
+         {{"1", "10", "20", "8", "Alpha"}, {"2", "-5", "30", "4", "Beta"}, {"3", "50", "60", "6", "Gamma"}});
+    SetRaceColor("Alpha", "clRed");
+    model.RefreshMap();
+    racesTable.SetRow(1);
+    GetParam().change(markers, model, planetsTable, racesTable);
+    EXPECT_EQ(model.LayoutCurrent(), GetParam().current);
+    model.RefreshMapUnlessCurrent();
+    const Laid quick = LaidOut(markers, racesTable);
+    model.RefreshMap();
+    EXPECT_EQ(quick, LaidOut(markers, racesTable));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LayoutCurrentTest,
+    testing::Values(
+        StaleCase{"Nothing", [](MarkerSet&, TMapModel&, TListPlanets&, TListRaces&) {}, true},
+        StaleCase{"AnotherRaceRowOnly", [](MarkerSet&, TMapModel&, TListPlanets&, TListRaces& r) { r.SetRow(2); },
+                  true},
+        StaleCase{"AFinishedPulse",
+                  [](MarkerSet& ms, TMapModel&, TListPlanets&, TListRaces&) {
+                      ms.SetWidth(2, 40);
+                      ms.SetWidth(2, 5);
+                  },
+                  true},
+        StaleCase{"AnOutline",
+                  [](MarkerSet& ms, TMapModel&, TListPlanets&, TListRaces&) { ms.SetOutline(1, kLime, 9); },
+                  true},
+        StaleCase{"WiderPanel", [](MarkerSet&, TMapModel& m, TListPlanets&, TListRaces&) { m.PanelWidth = 640; },
+                  false},
+        StaleCase{"ADraggedMarker",
+                  [](MarkerSet&, TMapModel& m, TListPlanets&, TListRaces&) { m.DragOver(2, 300, 300); }, false},
+        StaleCase{"ADrop", [](MarkerSet&, TMapModel& m, TListPlanets&, TListRaces&) { m.EndDrag(3); }, false},
+        StaleCase{"ANewSize",
+                  [](MarkerSet&, TMapModel&, TListPlanets& p, TListRaces&) { p.SetCell(pcol::kSize, 2, "16"); },
+                  false},
+        StaleCase{"ANewColour",
+                  [](MarkerSet&, TMapModel&, TListPlanets&, TListRaces& r) {
+                      r.SetCell(rcol::kColor, r.FindRow(kMatchEqual, rcol::kName, "Beta"), "clBlue");
+                  },
+                  false},
+        StaleCase{"ASortedTable",
+                  [](MarkerSet&, TMapModel&, TListPlanets& p, TListRaces&) { p.SortByCol(pcol::kSize); }, false}),
+    [](const testing::TestParamInfo<StaleCase>& info) { return info.param.name; });
+
+TEST_F(MapFixture, NoLayoutIsCurrentBeforeTheFirstRefreshOrAfterAFailedOne)
+{
+    Open(200, 1, {"Alpha"}, {{"1", "10", "20", "8", "Alpha"}}, false);
+    EXPECT_FALSE(model.LayoutCurrent());
+    SetRaceColor("Alpha", "no colour");
+    EXPECT_THROW(model.RefreshMap(), ColorTextError);
+    EXPECT_FALSE(model.LayoutCurrent());
 }
 
 } // namespace

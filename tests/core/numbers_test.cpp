@@ -1,5 +1,8 @@
 #include "numbers.h"
 
+#include <cmath>
+#include <vector>
+
 #include <clocale>
 #include <gtest/gtest.h>
 
@@ -113,6 +116,22 @@ TEST(RoundHalfEven, HalvesGoToEven)
     EXPECT_EQ(RoundHalfEven(2.4999L), 2);
     EXPECT_EQ(RoundHalfEven(1E300L), 2147483647);
     EXPECT_EQ(RoundHalfEven(-1E300L), -2147483647 - 1);
+}
+
+// Halves, their neighbours one step of the 64-bit significand away, and the
+// ends of the 32-bit range all round as the library's nearbyintl does.
+TEST(RoundHalfEven, AgreesWithTheLibraryRounding)
+{
+    std::vector<long double> values = {0.0L, -0.0L, 0.49999999999999999L, -0.5L, 0.5L, 1.5L,
+                                       2147483646.5L, 2147483646.75L, -2147483647.5L, -2147483646.5L,
+                                       1e-30L, 123456.4999L};
+    for (long double v = -1000.0L; v <= 1000.0L; v += 0.125L) {
+        values.push_back(v);
+        values.push_back(std::nextafter(v, 1e9L));
+        values.push_back(std::nextafter(v, -1e9L));
+    }
+    for (long double v : values)
+        EXPECT_EQ(RoundHalfEven(v), static_cast<std::int32_t>(std::nearbyintl(v))) << static_cast<double>(v);
 }
 
 struct TwoDecimalCase {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using namespace quendril;
@@ -573,6 +574,87 @@ TEST(StringGridNotify, ABatchResetsOnceAtItsOutermostEnd)
     grid.EndUpdate();
     grid.EndUpdate();
     EXPECT_EQ(resets, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Every number a kept column holds must be what the text reads as now.
+void ExpectKeptMatchesText(const qsStringGrid& grid, int col)
+{
+    for (int row = 1; row < grid.RowCount(); ++row)
+        EXPECT_EQ(grid.GetCellFloat(col, row), StrToDouble(std::string(grid.CellStr(col, row))).value_or(0))
+            << "row " << row << " text '" << grid.Cell(col, row) << "'";
+}
+
+struct KeptEdit {
+    const char* name;
+    std::function<void(qsStringGrid&)> edit;
+};
+
+class KeptNumbersTest : public testing::TestWithParam<KeptEdit> {};
+
+TEST_P(KeptNumbersTest, EveryEditOfACellUpdatesItsNumber)
+{
+    qsStringGrid grid = KeyGrid({"3", " 1.5 ", "x", "-2", "1E2"});
+    grid.KeepNumbers(0);
+    ExpectKeptMatchesText(grid, 0);
+    GetParam().edit(grid);
+    ExpectKeptMatchesText(grid, 0);
+    EXPECT_EQ(grid.GetCellFloat(0, 0), 0); // the caption row reads as 0
+    EXPECT_EQ(grid.GetCellFloat(0, grid.RowCount()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, KeptNumbersTest,
+    testing::Values(KeptEdit{"SetCell", [](qsStringGrid& g) { g.SetCell(0, 3, "7.25"); }},
+                    KeptEdit{"SetCellToText", [](qsStringGrid& g) { g.SetCell(0, 1, "---"); }},
+                    KeptEdit{"SetCellFromItsOwnRow", [](qsStringGrid& g) { g.SetCell(0, 2, g.Cell(1, 2)); }},
+                    KeptEdit{"OtherColumnFromThisOne", [](qsStringGrid& g) { g.SetCell(1, 2, g.Cell(0, 2)); }},
+                    KeptEdit{"SortByNumber", [](qsStringGrid& g) { g.SortByCol(0); }},
+                    KeptEdit{"SortByText", [](qsStringGrid& g) { g.SortByCol(1); }},
+                    KeptEdit{"FewerRows", [](qsStringGrid& g) { g.SetRowCount(3); }},
+                    KeptEdit{"FewerThenMoreRows",
+                             [](qsStringGrid& g) {
+                                 g.SetRowCount(2);
+                                 g.SetRowCount(6);
+                             }},
+                    KeptEdit{"FewerThenMoreColumns",
+                             [](qsStringGrid& g) {
+                                 g.SetColCount(0);
+                                 g.SetColCount(2);
+                             }},
+                    KeptEdit{"InABatch",
+                             [](qsStringGrid& g) {
+                                 g.BeginUpdate();
+                                 g.SetCell(0, 5, "12");
+                                 g.EndUpdate();
+                             }}),
+    [](const testing::TestParamInfo<KeptEdit>& info) { return info.param.name; });
+
+TEST(KeptNumbers, AColumnKeptLateReadsItsCellsAlready)
+{
+    qsStringGrid grid = KeyGrid({"4", "2.5"});
+    grid.KeepNumbers(0);
+    grid.KeepNumbers(0); // twice is once
+    EXPECT_EQ(grid.GetCellFloat(0, 1), 4);
+    EXPECT_EQ(grid.GetCellFloat(0, 2), 2.5);
+    EXPECT_EQ(grid.GetCellFloat(1, 1), 0); // a column not kept reads its text
+}
+
+TEST(KeptNumbers, DataRevisionCountsDataNotCaptions)
+{
+    qsStringGrid grid = KeyGrid({"4", "2.5"});
+    const std::uint64_t start = grid.DataRevision();
+    grid.SetCell(0, 0, "caption");
+    grid.SetColCount(5);
+    EXPECT_EQ(grid.DataRevision(), start);
+    grid.SetCell(1, 2, "x");
+    EXPECT_GT(grid.DataRevision(), start);
+    const std::uint64_t edited = grid.DataRevision();
+    grid.SortByCol(0);
+    EXPECT_GT(grid.DataRevision(), edited);
 }
 
 } // namespace

@@ -18,6 +18,8 @@ namespace quendril {
 namespace {
 
 constexpr std::int32_t kMinDiameter = 3;
+// How far ahead of the row being laid out its texts are fetched.
+constexpr std::int32_t kRowsAhead = 16;
 
 // A pixel rounded from a huge coordinate is already clamped; adding the
 // margin must not wrap it round.
@@ -48,13 +50,43 @@ void TMapModel::CreateMarkers()
     const std::int64_t rows = planets_.RowCount() - 1;
     const std::int64_t count = std::min<std::int64_t>(planets_.Planets(), std::max<std::int64_t>(rows, kMarkerCap));
     MarkerUpdate update(markers_);
-    for (std::int64_t n = 1; n <= count; ++n)
+    for (std::int64_t n = 1; n <= count; ++n) {
+        TellProgress(OnCreateProgress, static_cast<std::size_t>(n), static_cast<std::size_t>(count));
         markers_.Create(static_cast<std::int32_t>(n));
+    }
 }
 
 void TMapModel::DestroyMarkers() { markers_.DestroyRange(1, planets_.Planets()); }
 
+TMapModel::LayoutStamp TMapModel::CurrentStamp() const
+{
+    return {PanelWidth, planets_.DataRevision(), races_.DataRevision(), markers_.PlacementRevision()};
+}
+
+bool TMapModel::LayoutCurrent() const { return laidOut_ && *laidOut_ == CurrentStamp(); }
+
 void TMapModel::RefreshMap()
+{
+    laidOut_.reset();
+    lastRaceRow_ = 0;
+    const std::int32_t width = PanelWidth;
+    RefreshMarkers();
+    LayoutStamp stamp = CurrentStamp();
+    stamp.panelWidth = width;
+    laidOut_ = stamp;
+}
+
+void TMapModel::RefreshMapUnlessCurrent()
+{
+    if (!LayoutCurrent()) {
+        RefreshMap();
+        return;
+    }
+    if (lastRaceRow_ > 0)
+        races_.SetRow(lastRaceRow_);
+}
+
+void TMapModel::RefreshMarkers()
 {
     const std::int32_t planets = planets_.Planets();
     if (planets <= 0 || planets_.SizeMap() <= 0)
@@ -65,12 +97,26 @@ void TMapModel::RefreshMap()
     const std::int32_t last = std::min(planets, markers_.HighestNumber());
     MarkerUpdate update(markers_);
     RaceRows raceRows;
+    std::int32_t& lastRaceRow = lastRaceRow_;
+    // Whatever ends the loop, an unknown colour text included, the races
+    // table stands on the race of the last planet coloured so far.
+    struct RaceRowScope {
+        TListRaces& races;
+        const std::int32_t& row;
+        ~RaceRowScope()
+        {
+            if (row > 0)
+                races.SetRow(row);
+        }
+    } raceRow{races_, lastRaceRow};
     for (std::int32_t n = 1; n <= last; ++n) {
+        TellProgress(OnLayoutProgress, static_cast<std::size_t>(n), static_cast<std::size_t>(last));
+        planets_.PrefetchRow(n + kRowsAhead);
         if (!markers_.Find(n))
             continue;
         LayOut(n, scale, sizeFactor);
         markers_.SetHint(n, HintText(n, planets_.GetCellInt(pcol::kNumber, n)));
-        Colour(n, raceRows);
+        Colour(n, raceRows, lastRaceRow);
     }
 }
 
@@ -120,23 +166,23 @@ void TMapModel::LayOut(std::int32_t n, double scale, double sizeFactor)
     markers_.SetBounds(n, left, top, d, d);
 }
 
-void TMapModel::Colour(std::int32_t n, RaceRows& raceRows)
+void TMapModel::Colour(std::int32_t n, RaceRows& raceRows, std::int32_t& lastRaceRow)
 {
     // The races table does not change during a refresh, so each race is
-    // searched once; the table still moves to every planet's race in turn.
-    const std::string race = planets_.GetCellStr(pcol::kRace, n);
+    // searched once; only the last planet's race stays current, and moving
+    // the current row of the races table has no other effect.
+    const std::string_view race = planets_.CellStr(pcol::kRace, n);
     auto known = raceRows.find(race);
     std::int32_t r;
     if (known == raceRows.end()) {
-        r = races_.SelectRace(race);
+        r = races_.FindRow(kMatchEqual, rcol::kName, race);
         raceRows.emplace(race, r);
     } else {
         r = known->second;
-        if (r > 0)
-            races_.SetRow(r);
     }
     if (r <= 0)
         return;
+    lastRaceRow = r;
     // The raw cell: a colour text of blanks is content, and fails to convert.
     const std::string_view colorText = races_.Cell(rcol::kColor, r);
     if (!colorText.empty())
@@ -145,13 +191,21 @@ void TMapModel::Colour(std::int32_t n, RaceRows& raceRows)
 
 std::string TMapModel::HintText(std::int32_t row, std::int32_t number) const
 {
-    std::string hint = "#";
-    hint += std::to_string(number);
     const std::pair<const char*, int> labels[] = {
         {"  X=", pcol::kX}, {"  Y=", pcol::kY}, {"  Size=", pcol::kSize}, {"  Race=", pcol::kRace}};
-    for (const auto& [label, col] : labels) {
-        hint += label;
-        hint += planets_.GetCellStr(col, row);
+    std::string_view cells[4];
+    std::size_t size = 12 + 4 * 7;
+    for (std::size_t k = 0; k < 4; ++k) {
+        cells[k] = planets_.CellStr(labels[k].second, row);
+        size += cells[k].size();
+    }
+    std::string hint;
+    hint.reserve(size);
+    hint += '#';
+    hint += std::to_string(number);
+    for (std::size_t k = 0; k < 4; ++k) {
+        hint += labels[k].first;
+        hint += cells[k];
     }
     TrimSpaces(hint);
     return hint;

@@ -3,9 +3,12 @@
 // selection outline, the drag and drop, the pointer readout. The panel
 // feeds it the events and runs the pulse it asks for.
 #include "markerset.h"
+#include "progress.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace quendril {
@@ -30,6 +33,10 @@ public:
     // Pixels per map unit, (W - 40) / SizeMap; 0 without a map size.
     double Scale() const;
 
+    // Told the markers made, then the markers laid out, each against its total.
+    ProgressHook OnCreateProgress;
+    ProgressHook OnLayoutProgress;
+
     void CreateMarkers();
     void DestroyMarkers();
     // Throws ColorTextError at the first race colour text that names no colour.
@@ -38,6 +45,13 @@ public:
     // and the races table stay as they are.
     void LayOutMarkers();
     std::int32_t SizeMap() const;
+    // True when a RefreshMap now would place, size, colour and label every
+    // marker as the last one did: the same panel width, planets, race rows
+    // and markers as it left them.
+    bool LayoutCurrent() const;
+    // RefreshMap, or when the layout is current only what it would still
+    // change: the races table's current row.
+    void RefreshMapUnlessCurrent();
     std::string HintText(std::int32_t row, std::int32_t number) const;
 
     std::int32_t CurrentRow() const;
@@ -53,18 +67,31 @@ public:
     std::string StatusText(std::int32_t x, std::int32_t y) const;
 
 private:
+    void RefreshMarkers();
     bool HasRow(std::int32_t k) const;
     void SetRowFromMap(std::int32_t row);
     void WriteDropPlace(std::int32_t k);
     double Wrapped(double value) const;
     double SizeFactor() const;
     void LayOut(std::int32_t n, double scale, double sizeFactor);
-    using RaceRows = std::unordered_map<std::string, std::int32_t>;
-    void Colour(std::int32_t n, RaceRows& raceRows);
+    // Keys are views into the planets table, which a refresh does not change.
+    using RaceRows = std::unordered_map<std::string_view, std::int32_t>;
+    void Colour(std::int32_t n, RaceRows& raceRows, std::int32_t& lastRaceRow);
+
+    struct LayoutStamp {
+        std::int32_t panelWidth = 0;
+        std::uint64_t planets = 0;
+        std::uint64_t races = 0;
+        std::uint64_t markers = 0;
+        bool operator==(const LayoutStamp&) const = default;
+    };
+    LayoutStamp CurrentStamp() const;
 
     TListPlanets& planets_;
     TListRaces& races_;
     MarkerSet& markers_;
+    std::optional<LayoutStamp> laidOut_;
+    std::int32_t lastRaceRow_ = 0;
 };
 
 } // namespace quendril

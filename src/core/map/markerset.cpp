@@ -82,6 +82,7 @@ void MarkerSet::Create(std::int32_t number)
     if (static_cast<std::size_t>(number) > slots_.size())
         slots_.resize(static_cast<std::size_t>(number));
     Slot& slot = slots_[static_cast<std::size_t>(number) - 1];
+    ++placementRevision_;
     if (slot.alive) {
         Unindex(slot);
         Dirty(slot.marker.bounds());
@@ -108,6 +109,7 @@ void MarkerSet::DestroyRange(std::int64_t first, std::int64_t last)
         slot = Slot{};
         --count_;
         ++revision_;
+        ++placementRevision_;
     }
     while (!slots_.empty() && !slots_.back().alive)
         slots_.pop_back();
@@ -146,6 +148,7 @@ template <typename Change> bool MarkerSet::Modify(std::int32_t number, Change ch
 
 bool MarkerSet::SetLeftTop(std::int32_t number, std::int32_t left, std::int32_t top)
 {
+    ++placementRevision_;
     return Modify(number, [&](Marker& m) {
         m.left = left;
         m.top = top;
@@ -155,6 +158,7 @@ bool MarkerSet::SetLeftTop(std::int32_t number, std::int32_t left, std::int32_t 
 bool MarkerSet::SetBounds(std::int32_t number, std::int32_t left, std::int32_t top, std::int32_t width,
                           std::int32_t height)
 {
+    ++placementRevision_;
     return Modify(number, [&](Marker& m) {
         m.left = left;
         m.top = top;
@@ -175,6 +179,7 @@ bool MarkerSet::SetHeight(std::int32_t number, std::int32_t height)
 
 bool MarkerSet::SetFill(std::int32_t number, Color fill)
 {
+    ++placementRevision_;
     return Modify(number, [&](Marker& m) { m.fill = fill; });
 }
 
@@ -191,6 +196,7 @@ bool MarkerSet::SetHint(std::int32_t number, std::string hint)
     Slot* slot = SlotOf(number);
     if (!slot)
         return false;
+    ++placementRevision_;
     slot->marker.hint = std::move(hint);
     return true;
 }

@@ -55,6 +55,9 @@ public:
     void EndUpdate();
     // Counts every change that alters what the panel shows.
     std::uint64_t Revision() const { return revision_; }
+    // Counts what a map refresh sets: creation and destruction, places, fills
+    // and hints. A size change alone (the pulse, which restores it) does not count.
+    std::uint64_t PlacementRevision() const { return placementRevision_; }
     std::function<void(const PixelRect&)> OnDirty;
 
 private:
@@ -83,6 +86,7 @@ private:
     int updateDepth_ = 0;
     PixelRect pending_;
     std::uint64_t revision_ = 0;
+    std::uint64_t placementRevision_ = 0;
 };
 
 // Keeps a MarkerSet in one update for a scope, also when an error leaves it.

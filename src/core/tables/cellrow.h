@@ -24,6 +24,8 @@ public:
     std::string_view Cell(std::size_t col) const;
     // The row grows to col + 1 cells when it is shorter.
     void SetCell(std::size_t col, std::string_view text);
+    // Asks the processor to fetch the row's texts ahead of a read.
+    void Prefetch() const { __builtin_prefetch(bytes_.data()); }
     // Drops the cells from count on.
     void Truncate(std::size_t count);
 

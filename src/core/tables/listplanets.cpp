@@ -32,6 +32,10 @@ TListPlanets::TListPlanets()
                 "Y", ""},
                {36, 136, 72, 72, 72, 36, 72, 72, 72, 72, 72, 136, 36, 36, 136});
     ColsIsNum = "0 2 3 4 5 7 8 9 10 12 13";
+    // The map reads these of every planet at each refresh.
+    KeepNumbers(pcol::kSize);
+    KeepNumbers(pcol::kX);
+    KeepNumbers(pcol::kY);
 }
 
 TListPlanets::~TListPlanets()
@@ -84,7 +88,9 @@ std::int32_t TListPlanets::ReadSections(const std::vector<std::string>& lines,
     int sectionLines = 0;
     int nonEmpty = 0;
     std::vector<std::string_view> words;
+    std::size_t visited = 0;
     for (const std::string& raw : lines) {
+        TellProgress(OnProgress, visited++, lines.size());
         std::string_view line = StripTabsBlanks(raw);
         if (line.empty()) {
             if (sectionLines > 2) {

@@ -1,6 +1,7 @@
 #pragma once
 // TListPlanets: every planet line of the linked report's planet sections,
 // the working copy of the universe that the map and the commands edit.
+#include "progress.h"
 #include "stringgrid.h"
 
 namespace quendril {
@@ -20,6 +21,8 @@ public:
 
     virtual void SetVexmorReport(TVexmorReport* report);
     std::int32_t LoadPlanets();
+    // Told the lines read so far and the lines of the report.
+    ProgressHook OnProgress;
 
 private:
     void ResetTable();

@@ -2,6 +2,7 @@
 // The part of opening a report that needs no window: the document reads the
 // file, the races table and the planets table load from it and are sorted.
 // The window and the command-line tool both open reports through this.
+#include <functional>
 #include <string>
 
 namespace quendril {
@@ -23,9 +24,13 @@ struct OpenCounts {
     int planetsLoaded = 0;
 };
 
+// The steps of an opening, told as each begins.
+enum class OpenStage { Reading, Races, Planets };
+
 // Throws FileError when the file exists but cannot be read.
 OpenResult LoadReportTables(const std::string& fileName, TVexmorReport& report, TListRaces& races,
-                            TListPlanets& planets, OpenCounts* counts = nullptr);
+                            TListPlanets& planets, OpenCounts* counts = nullptr,
+                            const std::function<void(OpenStage)>& onStage = {});
 
 // The system's messages, as Windows-1251 bytes.
 inline constexpr const char* kMsgReportRefused =

@@ -60,10 +60,49 @@ qsStringGrid::qsStringGrid()
 
 qsStringGrid::~qsStringGrid() = default;
 
+double qsStringGrid::CellNumber(std::string_view text)
+{
+    return StrToDouble(StripBlanks(text)).value_or(0);
+}
+
+void qsStringGrid::KeepNumbers(int col)
+{
+    if (col < 0)
+        return;
+    for (const KeptColumn& kept : kept_)
+        if (kept.col == col)
+            return;
+    KeptColumn kept{col, std::vector<double>(rows_.size())};
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+        kept.values[row] = CellNumber(Cell(col, static_cast<int>(row)));
+    kept_.push_back(std::move(kept));
+}
+
+void qsStringGrid::KeepRow(std::size_t row)
+{
+    for (KeptColumn& kept : kept_) {
+        if (kept.values.size() <= row)
+            kept.values.resize(rows_.size());
+        kept.values[row] = CellNumber(Cell(kept.col, static_cast<int>(row)));
+    }
+}
+
+void qsStringGrid::RowsChanged(int fromRow)
+{
+    ++dataRevision_;
+    for (KeptColumn& kept : kept_) {
+        kept.values.resize(rows_.size());
+        for (std::size_t row = static_cast<std::size_t>(std::max(fromRow, 0)); row < rows_.size(); ++row)
+            kept.values[row] = CellNumber(Cell(kept.col, static_cast<int>(row)));
+    }
+}
+
 void qsStringGrid::SetRowCount(int rows)
 {
     rows = std::max(rows, 1);
+    const int before = RowCount();
     rows_.resize(static_cast<std::size_t>(rows));
+    RowsChanged(std::min(before, rows));
     row_ = std::clamp(row_, 1, std::max(1, rows - 1));
     Changed();
 }
@@ -71,11 +110,16 @@ void qsStringGrid::SetRowCount(int rows)
 void qsStringGrid::SetColCount(int cols)
 {
     cols = std::max(cols, 1);
+    if (cols < colCount_)
+        ++dataRevision_;
     colCount_ = cols;
     for (CellRow& row : rows_)
         row.Truncate(static_cast<std::size_t>(cols));
     colWidths_.resize(static_cast<std::size_t>(cols), -1);
     col_ = std::min(col_, cols - 1);
+    for (KeptColumn& kept : kept_)
+        if (kept.col >= cols)
+            std::fill(kept.values.begin(), kept.values.end(), 0.0);
     Changed();
 }
 
@@ -91,6 +135,11 @@ void qsStringGrid::SetCell(int col, int row, std::string_view text)
     if (col < 0 || col >= colCount_ || row < 0 || row >= RowCount())
         return;
     rows_[static_cast<std::size_t>(row)].SetCell(static_cast<std::size_t>(col), text);
+    for (KeptColumn& kept : kept_)
+        if (kept.col == col)
+            kept.values[static_cast<std::size_t>(row)] = CellNumber(Cell(col, row)); // text may have been the old cell
+    if (row > 0)
+        ++dataRevision_;
     if (updateDepth_ > 0)
         pendingReset_ = true;
     else if (OnCellChanged)
@@ -140,6 +189,13 @@ std::string qsStringGrid::GetCellStr(int col, int row) const
     return std::string(StripBlanks(Cell(col, row)));
 }
 
+std::string_view qsStringGrid::CellStr(int col, int row) const
+{
+    if (col < 0 || row <= 0)
+        return {};
+    return StripBlanks(Cell(col, row));
+}
+
 std::int32_t qsStringGrid::GetCellInt(int col, int row) const
 {
     if (col < 0 || row <= 0)
@@ -151,7 +207,11 @@ double qsStringGrid::GetCellFloat(int col, int row) const
 {
     if (col < 0 || row <= 0)
         return 0;
-    return StrToDouble(StripBlanks(Cell(col, row))).value_or(0);
+    if (col < colCount_ && row < RowCount())
+        for (const KeptColumn& kept : kept_)
+            if (kept.col == col)
+                return kept.values[static_cast<std::size_t>(row)];
+    return CellNumber(Cell(col, row));
 }
 
 void qsStringGrid::SortByCol(int col)
@@ -215,9 +275,22 @@ void qsStringGrid::ReorderDataRows(const std::vector<std::size_t>& order)
     std::vector<CellRow> sorted;
     sorted.reserve(rows_.size());
     sorted.push_back(std::move(rows_[0]));
+    std::vector<std::vector<double>> keptSorted;
+    keptSorted.reserve(kept_.size());
+    for (const KeptColumn& kept : kept_) {
+        std::vector<double> values;
+        values.reserve(kept.values.size());
+        values.push_back(kept.values[0]);
+        for (std::size_t from : order)
+            values.push_back(kept.values[from + 1]);
+        keptSorted.push_back(std::move(values));
+    }
     for (std::size_t from : order)
         sorted.push_back(std::move(rows_[from + 1]));
     rows_.swap(sorted);
+    for (std::size_t k = 0; k < kept_.size(); ++k)
+        kept_[k].values.swap(keptSorted[k]);
+    ++dataRevision_;
 }
 
 CellLook qsStringGrid::DrawCell(int col, int row) const
@@ -292,6 +365,8 @@ void qsStringGrid::ClearToOneEmptyRow()
     UpdateScope update(*this);
     SetRowCount(2);
     rows_[1] = CellRow();
+    KeepRow(1);
+    ++dataRevision_;
     pendingReset_ = true;
 }
 
@@ -304,6 +379,9 @@ void qsStringGrid::SetRowCells(int row, const std::vector<std::string_view>& cel
         rows_.push_back(std::move(packed));
     else
         rows_[static_cast<std::size_t>(row)] = std::move(packed);
+    KeepRow(static_cast<std::size_t>(row));
+    if (row > 0)
+        ++dataRevision_;
     Changed();
 }
 

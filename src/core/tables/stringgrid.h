@@ -38,6 +38,13 @@ public:
     // ignored. The view holds until its row is written or cut, or rows are
     // added, removed or sorted.
     std::string_view Cell(int col, int row) const;
+    // A pass over many rows asks for a row ahead of reading it: the rows'
+    // texts lie apart in memory and each first read would wait for it.
+    void PrefetchRow(int row) const
+    {
+        if (row >= 0 && row < RowCount())
+            rows_[static_cast<std::size_t>(row)].Prefetch();
+    }
     void SetCell(int col, int row, std::string_view text);
 
     int SortCol = -1;
@@ -52,9 +59,19 @@ public:
     static ColumnSet ParseColsSet(std::string_view list);
     int FindRow(std::uint8_t mode, int col, std::string_view text) const;
     std::string GetCellStr(int col, int row) const;
+    // GetCellStr as a view into the cell, valid as long as Cell's.
+    std::string_view CellStr(int col, int row) const;
     std::int32_t GetCellInt(int col, int row) const;
     double GetCellFloat(int col, int row) const;
     void SortByCol(int col);
+
+    // Keeps the number GetCellFloat reads beside the text of every cell of
+    // the column, so readers that visit every row need not parse; every
+    // write of a cell, whoever makes it, updates the number with the text.
+    void KeepNumbers(int col);
+    // Counts changes of the data rows (texts, extent, order), not of the
+    // captions or the current cell.
+    std::uint64_t DataRevision() const { return dataRevision_; }
 
     virtual CellLook DrawCell(int col, int row) const;
 
@@ -98,8 +115,18 @@ private:
     void SortDataRowsByNumber(int col);
     void SortDataRowsByText(int col);
     void ReorderDataRows(const std::vector<std::size_t>& order);
+    static double CellNumber(std::string_view text);
+    void KeepRow(std::size_t row);
+    void RowsChanged(int fromRow);
+
+    struct KeptColumn {
+        int col;
+        std::vector<double> values; // one per row, row 0 included
+    };
 
     std::vector<CellRow> rows_;
+    std::vector<KeptColumn> kept_;
+    std::uint64_t dataRevision_ = 0;
     int colCount_ = 3;
     std::vector<int> colWidths_;
     int row_ = 1;

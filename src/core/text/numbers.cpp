@@ -196,8 +196,13 @@ std::int32_t RoundHalfEven(long double value)
         return std::numeric_limits<std::int32_t>::min();
     if (value >= hi)
         return std::numeric_limits<std::int32_t>::max();
-    // The default rounding mode rounds halves to even.
-    return static_cast<std::int32_t>(std::nearbyintl(value));
+    // Adding 2^63 leaves no bit below the units in the 64-bit significand,
+    // so the sum is rounded to a whole number by the default mode, halves to
+    // even, as nearbyintl would, without its costly saving of the flags.
+    constexpr long double units = 0x1p63L;
+    const long double magnitude = (std::fabs(value) + units) - units;
+    const double rounded = static_cast<double>(magnitude); // exact: below 2^31 + 1
+    return static_cast<std::int32_t>(value < 0 ? -rounded : rounded);
 }
 
 std::string FormatTwoDecimals(double value)

@@ -48,7 +48,7 @@ void setColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
 
 } // namespace
 
-TForm1::TForm1(const QString& appDir, QWidget* parent)
+TForm1::TForm1(const QString& appDir, QWidget* parent, bool startNow)
     : QMainWindow(parent), appDirOverride_(appDir)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -66,6 +66,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     createStatusPanel();
     column->addWidget(Panel2, 1);
     column->addWidget(Panel1);
+    createOpenProgress();
     createMapModel();
     createMenus();
     createHistory();
@@ -73,7 +74,8 @@ TForm1::TForm1(const QString& appDir, QWidget* parent)
     linkDocuments();
 
     QCoreApplication::instance()->installEventFilter(this);
-    guarded([this] { FormCreate(); });
+    if (startNow)
+        guarded([this] { FormCreate(); });
 }
 
 TForm1::~TForm1()
@@ -196,6 +198,8 @@ void TForm1::linkDocuments()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (refusesInputWhileOpening(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         const QString text = static_cast<QKeyEvent*>(event)->text();
@@ -215,6 +219,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // Closing in the middle of an opening waits for its end.
+    if (opening_) {
+        closeWhenOpened_ = true;
+        event->ignore();
+        return;
+    }
     guarded([this] { FormCloseQuery(); });
     event->accept();
 }

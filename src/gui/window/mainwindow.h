@@ -27,6 +27,7 @@ class SplitPane;
 class SplitterBar;
 class StringGridView;
 class TAboutBox;
+class OpenProgress;
 namespace quendril {
 class TMapModel;
 }
@@ -39,8 +40,10 @@ public:
     static constexpr int kMaxPaneSide = 20000;
 
     // appDir: where the settings file lives; empty for the executable's folder.
-    // Runs FormCreate before returning.
-    explicit TForm1(const QString& appDir = QString(), QWidget* parent = nullptr);
+    // Runs FormCreate before returning unless startNow is false; then
+    // showThenStart shows the window first and runs it after.
+    explicit TForm1(const QString& appDir = QString(), QWidget* parent = nullptr, bool startNow = true);
+    void showThenStart();
     ~TForm1() override;
 
     void setAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
@@ -86,7 +89,9 @@ public:
     void DestroyMarkers();
     void CreateMarkers();
     // Throws ColorTextError for a race colour text that names no colour.
-    void RefreshMap();
+    // unlessCurrent: lays nothing out again when nothing changed since the
+    // last refresh, with the same result.
+    void RefreshMap(bool unlessCurrent = false);
     // Current row of the planets table, with the map's selection handling
     // also when the row is already current (the first opening leaves it on 1).
     void SelectPlanetRow(int row);
@@ -135,6 +140,7 @@ public:
     QFrame* Panel3 = nullptr;
     StringGridView* LRacesView = nullptr;
     ReportPage* GRepPage = nullptr;
+    OpenProgress* OpenProgress1 = nullptr;
 
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
@@ -213,6 +219,12 @@ private:
     static QString folderOf(const QString& fileName);
     void setCommandsEnabled(bool enabled);
     void widenMap(int pixels);
+    void sizeMapForScreen();
+    void createOpenProgress();
+    // While a report opens, the user's clicks and keys on the window wait:
+    // the tables and the map are half made.
+    bool refusesInputWhileOpening(QObject* watched, QEvent* event);
+    bool closeWhenOpened_ = false;
 
     void createHistory();
     void updateHistoryLook();

@@ -33,14 +33,17 @@ void TForm1::CreateMarkers()
     MapModel->CreateMarkers();
 }
 
-void TForm1::RefreshMap()
+void TForm1::RefreshMap(bool unlessCurrent)
 {
     // A hidden panel gets its resize event only when shown; its width is
     // already current.
     MapModel->PanelWidth = Panel5->width();
     // Each planet's race becomes current in turn; the view shows the last.
     CurrentRowHold racesHold(LRaces);
-    MapModel->RefreshMap();
+    if (unlessCurrent)
+        MapModel->RefreshMapUnlessCurrent();
+    else
+        MapModel->RefreshMap();
 }
 
 void TForm1::SelectPlanetRow(int row)

@@ -2,18 +2,26 @@
 #include "mainwindow.h"
 
 #include "cp1251.h"
+#include "application.h"
 #include "inisettings.h"
 #include "mapview.h"
+#include "mapmodel.h"
+#include "openprogress.h"
 #include "opensequence.h"
 #include "reportpage.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QTabWidget>
+#include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -47,7 +55,85 @@ private:
     std::function<void(bool)> enable_;
 };
 
+// The loaders tell the progress how far they are for the length of one opening.
+class ProgressHooks {
+public:
+    ProgressHooks(OpenProgress& progress, quendril::TListPlanets& planets, quendril::TMapModel& map)
+        : progress_(progress), planets_(planets), map_(map)
+    {
+        progress_.begin();
+        planets_.OnProgress = [this](std::size_t done, std::size_t total) { advance(done, total, 0, 1); };
+        // Making the markers is about a third of the map's stage.
+        map_.OnCreateProgress = [this](std::size_t done, std::size_t total) { advance(done, total, 0, 0.3); };
+        map_.OnLayoutProgress = [this](std::size_t done, std::size_t total) { advance(done, total, 0.3, 0.7); };
+    }
+    ~ProgressHooks()
+    {
+        planets_.OnProgress = nullptr;
+        map_.OnCreateProgress = nullptr;
+        map_.OnLayoutProgress = nullptr;
+        progress_.end();
+    }
+    ProgressHooks(const ProgressHooks&) = delete;
+    ProgressHooks& operator=(const ProgressHooks&) = delete;
+
+private:
+    void advance(std::size_t done, std::size_t total, double from, double share)
+    {
+        progress_.advance(from + share * static_cast<double>(done) / static_cast<double>(std::max<std::size_t>(total, 1)));
+    }
+
+    OpenProgress& progress_;
+    quendril::TListPlanets& planets_;
+    quendril::TMapModel& map_;
+};
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+void TForm1::createOpenProgress()
+{
+    OpenProgress1 = new OpenProgress(Panel1);
+    if (auto* row = qobject_cast<QHBoxLayout*>(Panel1->layout()))
+        row->insertWidget(2, OpenProgress1);
+}
+
+bool TForm1::refusesInputWhileOpening(QObject* watched, QEvent* event)
+{
+    if (!opening_ || !isUserInput(event->type()))
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && widget->window() == this;
+}
+
+void TForm1::showThenStart()
+{
+    show();
+    // The window is on screen before the remembered report is read.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    guarded([this] { FormCreate(); });
+}
 
 QString TForm1::folderOf(const QString& fileName)
 {
@@ -76,6 +162,10 @@ void TForm1::FormCreate()
     LabelXY->clear();
     SelectingFromMap() = false;
     ReportFileName = ReadIniString(settingsFileForRead(), kSection, kReportKey, QString());
+    // The map has its start-up size before the report is opened, so the
+    // open lays the markers out where the start-up refresh puts them and
+    // that refresh finds nothing left to do.
+    sizeMapForScreen();
     if (quendril::FileExists(localPath(ReportFileName))) {
         OD1.fileName = ReportFileName;
         OD1.initialFolder = folderOf(ReportFileName);
@@ -88,10 +178,15 @@ void TForm1::FormCreate()
     // Wide enough for a colour text such as "$000080FF".
     LRaces.SetColWidth(11, 72);
     LRaces.EndUpdate();
+    sizeMapForScreen();
+    RefreshMap(true);
+    GRepPage->setReadOnly(false);
+}
+
+void TForm1::sizeMapForScreen()
+{
     setUpperPaneHeight(QGuiApplication::primaryScreen()->size().height() - 100);
     setMapWidth(upperPaneHeight());
-    RefreshMap();
-    GRepPage->setReadOnly(false);
 }
 
 bool TForm1::OpenReportFile(const QString& fileName)
@@ -100,14 +195,20 @@ bool TForm1::OpenReportFile(const QString& fileName)
         return false;
     // The edits this opening discards stay in the recovery file.
     writeRecovery();
-    OpeningScope scope(opening_, [this](bool enabled) { setCommandsEnabled(enabled); });
+    OpeningScope scope(opening_, [this](bool enabled) {
+        setCommandsEnabled(enabled);
+        if (enabled && std::exchange(closeWhenOpened_, false))
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+    ProgressHooks progress(*OpenProgress1, LPlanets, *MapModel);
     LabelFileName->setText(fileName);
     DestroyMarkers();
     const std::string path = localPath(fileName);
     // Lines are replaced whenever the file exists and can be read, also when
     // its header fails; a read error leaves them as they were.
     const bool replacesText = quendril::FileExists(path);
-    const quendril::OpenResult result = quendril::LoadReportTables(path, GRep, LRaces, LPlanets);
+    const quendril::OpenResult result = quendril::LoadReportTables(
+        path, GRep, LRaces, LPlanets, nullptr, [this](quendril::OpenStage stage) { OpenProgress1->enter(stage); });
     if (replacesText)
         GRepPage->showDocument(false);
     clearHistory();
@@ -126,6 +227,7 @@ bool TForm1::OpenReportFile(const QString& fileName)
     ReportFileName = fileName;
     WriteIniString(settingsFileForWrite(), kSection, kReportKey, ReportFileName);
     MapScroll->resetZoom();
+    OpenProgress1->enter(OpenProgress::Stage::Map);
     CreateMarkers();
     RefreshMap();
     noteOpenedReport(fileName);
