@@ -2,11 +2,10 @@
 
 #include "clireport.h"
 #include "mapmodel.h"
-#include "markerpainter.h"
+#include "mappicture.h"
 #include "markerset.h"
 
 #include <QImage>
-#include <QPainter>
 #include <ostream>
 
 namespace quendril::cli {
@@ -19,12 +18,7 @@ bool RenderMap(OpenedReport& opened, const std::string& pngPath, int width, std:
     map.CreateMarkers();
     map.RefreshMap();
 
-    QImage image(width, width, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    {
-        QPainter painter(&image);
-        MarkerPainter(painter).drawAll(markers, image.rect());
-    }
+    const QImage image = MapImage(width, markers, nullptr, nullptr);
     if (!image.save(QString::fromStdString(pngPath), "PNG")) {
         err << "quendril-cli: cannot write the picture \"" << pngPath << "\"\n";
         return false;

@@ -4,6 +4,7 @@
 #include "listplanets.h"
 #include "listraces.h"
 #include "numbers.h"
+#include "planetlabels.h"
 #include "reportformat.h"
 #include "scopes.h"
 #include "textutils.h"
@@ -135,6 +136,43 @@ void TMapModel::LayOutMarkers()
 }
 
 std::int32_t TMapModel::SizeMap() const { return planets_.SizeMap(); }
+
+std::string TMapModel::LabelText(std::int32_t number) const
+{
+    return PlanetLabel(planets_, HasRow(number) ? number : 0, number);
+}
+
+std::int32_t TMapModel::CurrentNumber() const
+{
+    const std::int32_t row = planets_.Row();
+    if (row < 1 || row >= planets_.RowCount())
+        return 0;
+    return std::max(0, planets_.GetCellInt(pcol::kNumber, row));
+}
+
+std::int32_t TMapModel::PlanetsAroundCurrent(double radius) const
+{
+    const std::int32_t current = planets_.Row();
+    const std::int32_t loaded = std::min(planets_.Planets(), planets_.RowCount() - 1);
+    if (current < 1 || current > loaded || radius <= 0)
+        return 0;
+    const double sizeMap = planets_.SizeMap();
+    // Where the layout puts a planet: a negative coordinate counts from the far edge.
+    auto place = [&](std::int32_t row, int col) {
+        const double v = planets_.GetCellFloat(col, row);
+        return v < 0 ? sizeMap - std::fabs(v) : v;
+    };
+    const double cx = place(current, pcol::kX), cy = place(current, pcol::kY);
+    std::int32_t inside = 0;
+    for (std::int32_t row = 1; row <= loaded; ++row) {
+        if (row == current)
+            continue;
+        const double dx = place(row, pcol::kX) - cx, dy = place(row, pcol::kY) - cy;
+        if (dx * dx + dy * dy <= radius * radius)
+            ++inside;
+    }
+    return inside;
+}
 
 double TMapModel::SizeFactor() const
 {

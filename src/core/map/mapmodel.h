@@ -52,6 +52,13 @@ public:
     // RefreshMap, or when the layout is current only what it would still
     // change: the races table's current row.
     void RefreshMapUnlessCurrent();
+
+    // The label of marker n: the planet's number and the name of row n.
+    std::string LabelText(std::int32_t number) const;
+    // The planet number of the planets table's current row, 0 when none.
+    std::int32_t CurrentNumber() const;
+    // How many other planets lie within radius map units of the current one.
+    std::int32_t PlanetsAroundCurrent(double radius) const;
     std::string HintText(std::int32_t row, std::int32_t number) const;
 
     std::int32_t CurrentRow() const;

@@ -2,6 +2,8 @@
 
 #include "cp1251.h"
 #include "mapmodel.h"
+#include "numbers.h"
+#include "mappicture.h"
 #include "markerpainter.h"
 #include "markerpulse.h"
 #include "platform.h"
@@ -112,7 +114,9 @@ void MapPanel::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    MarkerPainter(painter).drawAll(markers_, event->rect());
+    PaintMap(painter, event->rect(), markers_, &overlay_, model_);
+    painter.end();
+    followCircle();
 }
 
 void MapPanel::mousePressEvent(QMouseEvent* event)
@@ -122,6 +126,13 @@ void MapPanel::mousePressEvent(QMouseEvent* event)
         return;
     }
     const int number = model_ ? markerAt(event->position().toPoint()) : 0;
+    // A plain left press on the bare map measures; with Ctrl it is left to
+    // whoever selects a group.
+    if (number == 0 && model_ && event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        startRuler(event->position().toPoint());
+        return;
+    }
     if (number == 0) {
         QFrame::mousePressEvent(event);
         return;
@@ -147,6 +158,8 @@ void MapPanel::mouseMoveEvent(QMouseEvent* event)
             Panel5DragOver(pos);
         return;
     }
+    if (measuring_ && (event->buttons() & Qt::LeftButton))
+        dragRuler(pos);
     if (markerAt(pos) == 0)
         Panel5MouseMove(pos);
     QFrame::mouseMoveEvent(event);
@@ -157,6 +170,11 @@ void MapPanel::mouseReleaseEvent(QMouseEvent* event)
     if (dragged_ != 0 && event->button() == Qt::LeftButton) {
         event->accept();
         ShapeEndDrag();
+        return;
+    }
+    if (measuring_ && event->button() == Qt::LeftButton) {
+        measuring_ = false;
+        event->accept();
         return;
     }
     QFrame::mouseReleaseEvent(event);
@@ -206,4 +224,97 @@ void MapPanel::Panel5MouseMove(const QPoint& pos)
 {
     if (model_)
         emit statusTextChanged(fromCp1251(model_->StatusText(pos.x(), pos.y())));
+}
+
+QPointF MapPanel::unitsAt(const QPoint& pos) const
+{
+    const double scale = model_ ? model_->Scale() : 0.0;
+    if (!(scale > 0))
+        return {};
+    const double margin = quendril::TMapModel::kMargin;
+    return (QPointF(pos) - QPointF(margin, margin)) / scale;
+}
+
+void MapPanel::startRuler(const QPoint& pos)
+{
+    // A click takes the old ruler away; only a drag draws a new one.
+    clearRuler();
+    measuring_ = model_ && model_->Scale() > 0;
+    if (measuring_)
+        overlay_.ruler = MapOverlay::Ruler{unitsAt(pos), unitsAt(pos)};
+}
+
+void MapPanel::dragRuler(const QPoint& pos)
+{
+    if (!overlay_.ruler)
+        return;
+    const QRect before = overlay_.rulerRect(*model_);
+    overlay_.ruler->to = unitsAt(pos);
+    update(before.united(overlay_.rulerRect(*model_)));
+    tellOverlayStatus();
+}
+
+void MapPanel::clearRuler()
+{
+    measuring_ = false;
+    if (!overlay_.ruler)
+        return;
+    if (model_)
+        update(overlay_.rulerRect(*model_));
+    overlay_.ruler.reset();
+    tellOverlayStatus();
+}
+
+void MapPanel::setLabelsShown(bool shown)
+{
+    overlay_.labelsShown = shown;
+    update();
+}
+
+void MapPanel::setRangeRadius(double radius)
+{
+    overlay_.rangeRadius = radius > 0 ? radius : 0;
+    circleNumber_ = -1; // counts again
+    followCircle();
+}
+
+void MapPanel::followCircle()
+{
+    if (!model_)
+        return;
+    const QRect now = overlay_.circleRect(markers_, *model_);
+    if (now != circleShown_) {
+        update(now.united(circleShown_));
+        circleShown_ = now;
+    }
+    // Counting reads every planet's cells: not at every step of a drag.
+    const std::int32_t number = overlay_.rangeRadius > 0 ? model_->CurrentNumber() : 0;
+    if (dragged_ == 0 && (number != circleNumber_ || markers_.Revision() != circleRevision_)) {
+        circleNumber_ = number;
+        circleRevision_ = markers_.Revision();
+        circleCount_ = number > 0 ? model_->PlanetsAroundCurrent(overlay_.rangeRadius) : 0;
+        tellOverlayStatus();
+    }
+}
+
+QString MapPanel::overlayStatusText() const
+{
+    QStringList parts;
+    if (overlay_.ruler && overlay_.ruler->length() > 0)
+        parts << QStringLiteral("Линейка: ") + QString::fromStdString(quendril::FormatTwoDecimals(overlay_.ruler->length()));
+    if (overlay_.rangeRadius > 0 && circleNumber_ > 0)
+        parts << QStringLiteral("Радиус %1 вокруг #%2: планет %3")
+                     .arg(QString::fromStdString(quendril::FormatTwoDecimals(overlay_.rangeRadius)))
+                     .arg(circleNumber_)
+                     .arg(circleCount_);
+    return parts.join(QStringLiteral("   "));
+}
+
+void MapPanel::tellOverlayStatus()
+{
+    const QString text = overlayStatusText();
+    if (text == overlayStatus_)
+        return;
+    overlayStatus_ = text;
+    emit overlayStatusChanged(text);
 }

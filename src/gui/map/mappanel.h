@@ -1,6 +1,7 @@
 #pragma once
 // Panel5: the black map. It owns the planet markers and paints and hit-tests
 // them itself; one widget for all markers keeps a big universe responsive.
+#include "mapoverlay.h"
 #include "markerset.h"
 
 #include <QFrame>
@@ -40,9 +41,24 @@ public:
     // drops them itself.
     std::function<void(int dragged, const std::vector<quendril::Marker>& pressed)> OnDrop;
 
+    // Labels, ruler and range circle; change them through the setters so
+    // the panel repaints and tells its status text.
+    const MapOverlay& overlay() const { return overlay_; }
+    MapOverlay& overlay() { return overlay_; }
+    void setLabelsShown(bool shown);
+    void setRangeRadius(double radius);
+    void clearRuler();
+    // The circle follows its planet's marker and the current row: repaints
+    // where it was and where it is, and counts again when either moved.
+    // Each paint runs it; a command that moved the row may run it at once.
+    void followCircle();
+    // The ruler's length and the range circle's count, for the status bar.
+    QString overlayStatusText() const;
+
 signals:
     // The pointer over the bare panel, for LabelXY.
     void statusTextChanged(const QString& text);
+    void overlayStatusChanged(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -61,10 +77,22 @@ private:
     bool showHint(const QPoint& pos, const QPoint& globalPos);
     void repaintPixels(const quendril::PixelRect& rect);
     int markerAt(const QPoint& pos) const;
+    QPointF unitsAt(const QPoint& pos) const;
+    void startRuler(const QPoint& pos);
+    void dragRuler(const QPoint& pos);
+    void tellOverlayStatus();
 
     quendril::MarkerSet markers_;
     quendril::TMapModel* model_ = nullptr;
     int dragged_ = 0;
     int pendingPulse_ = 0;
     std::vector<quendril::Marker> pressed_; // the dragged marker first
+
+    MapOverlay overlay_;
+    bool measuring_ = false;
+    QRect circleShown_;
+    std::int32_t circleNumber_ = 0;
+    std::uint64_t circleRevision_ = 0;
+    std::int32_t circleCount_ = 0;
+    QString overlayStatus_;
 };

@@ -85,6 +85,7 @@ public:
     int FindPlanetRow(const QString& text) const;
     // Writes the whole map at its current side; the error text, empty on success.
     QString SaveMapPicture(const QString& fileName);
+    static constexpr int kMaxPictureSide = 20000;
 
     void DestroyMarkers();
     void CreateMarkers();
@@ -118,6 +119,7 @@ public:
     QString ReportFileName;
     FileDialogState OD1;
     FileDialogState SD1;
+    FileDialogState SDMapPicture; // where the map picture is saved
     QColor CD1 = QColor(0, 0, 0);
 
     QFrame* Panel1 = nullptr;
@@ -205,6 +207,7 @@ private:
     void createMapMenu();
     void createTableMenus();
     void createNavigationMenu();
+    void createNavigationTools();
     void createNavigationStatus();
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption,
                         void (TForm1::*handler)() = nullptr);
@@ -248,4 +251,5 @@ private:
     TAboutBox* aboutBox_ = nullptr;
     QList<QAction*> commands_;
     bool opening_ = false;
+    QString findText_;
 };
