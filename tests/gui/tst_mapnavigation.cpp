@@ -1,13 +1,20 @@
 // Zoom and scroll on the map with real wheel, key and mouse events.
 #include "mapmodel.h"
+#include "mappanel.h"
+#include "planetlabels.h"
 #include "mapview.h"
 #include "mapzoom.h"
 #include "reportformat.h"
 #include "stringgridview.h"
+#include "cp1251.h"
 #include "numbers.h"
 #include "windowfixture.h"
 
+#include <QAction>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QtTest>
@@ -215,6 +222,278 @@ private slots:
                                         .arg(beside.x()).arg(beside.y())
                                         .arg(QString::fromStdString(FormatTwoDecimals((beside.x() - 20) / scale)),
                                              QString::fromStdString(FormatTwoDecimals((beside.y() - 20) / scale))));
+    }
+
+    // Six markers in a row, two pixels apart: each label would cover the
+    // next markers' labels, so the lowest number wins and every other one
+    // that it covers gives way.
+    void labelsNeverOverlapAndTheLowerNumberWins()
+    {
+        MarkerSet markers;
+        for (int n = 1; n <= 6; ++n) {
+            markers.Create(n);
+            markers.SetBounds(n, 100 + 8 * (6 - n), 100, 4, 4); // 6 leftmost, 1 rightmost
+        }
+        markers.Create(7);
+        markers.SetBounds(7, 100, 300, 4, 4); // far below: keeps its label
+        LabelLayout layout;
+        layout.Build(markers, [](std::int32_t) { return 20; }, 12);
+        QList<int> shown;
+        layout.ForEachIn({0, 0, 1000, 1000}, [&](const LabelLayout::Label& label) { shown << label.number; });
+        // 1 at 140: label 146..166. 2 at 132 (138..158) and 3 at 124
+        // (130..150) overlap it; 4 at 116 (122..142) is clear and kept; 5 at
+        // 108 (114..134) and 6 at 100 (106..126) overlap 4's.
+        QCOMPARE(shown, (QList<int>{1, 4, 7}));
+        // The same answer for any part of the map that is painted.
+        QList<int> part;
+        layout.ForEachIn({100, 90, 30, 30}, [&](const LabelLayout::Label& label) { part << label.number; });
+        QCOMPARE(part, (QList<int>{4}));
+    }
+
+    void labelsOfTheWindowNeverOverlapAtAnyZoom()
+    {
+        TForm1& w = f->show();
+        std::vector<PlanetSpec> crowd;
+        for (int i = 1; i <= 200; ++i)
+            crowd.push_back({std::to_string(i), std::to_string((i * 37) % 200), std::to_string((i * 53) % 200), "4",
+                             "Alpha"});
+        QVERIFY(f->open({"Alpha"}, crowd));
+        w.NLabels->trigger();
+        QVERIFY(w.Panel5->overlay().labelsShown);
+        QList<int> counts;
+        for (int side : {440, 1100, 4000}) {
+            w.MapScroll->zoomTo(side, QPoint(0, 0));
+            std::vector<LabelLayout::Label> kept;
+            w.Panel5->overlay().labels(w.Panel5->markers(), *w.MapModel).ForEachIn(
+                {-100, -100, side + 200, side + 200}, [&](const LabelLayout::Label& label) { kept.push_back(label); });
+            QVERIFY(!kept.empty());
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                for (std::size_t j = i + 1; j < kept.size(); ++j)
+                    QVERIFY(!kept[i].rect.intersects(kept[j].rect));
+            counts << static_cast<int>(kept.size());
+        }
+        // Crowded at the fitted side; zoomed in, room for every label.
+        QVERIFY(counts[0] < 200);
+        QCOMPARE(counts[1], 200);
+        QCOMPARE(counts[2], 200);
+    }
+
+    void labelTextIsTheNumberAndAKnownName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("a name") << QStringLiteral("Kelvara") << QStringLiteral("2 Kelvara");
+        QTest::newRow("no name") << QStringLiteral("---") << QStringLiteral("2");
+        QTest::newRow("the number again") << QStringLiteral("2") << QStringLiteral("2");
+        QTest::newRow("a Cyrillic name") << QStringLiteral("Тарвела") << QStringLiteral("2 Тарвела");
+    }
+
+    void labelTextIsTheNumberAndAKnownName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        w.LPlanets.SetCell(pcol::kName, 2, *toCp1251(name));
+        QCOMPARE(fromCp1251(w.MapModel->LabelText(2)), label);
+    }
+
+    // A label is paint only: a press on it is a press on the bare map.
+    void labelsNeverTakeTheMouse()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        w.NLabels->trigger();
+        w.Panel5->repaint();
+        const LabelLayout& labels = w.Panel5->overlay().labels(w.Panel5->markers(), *w.MapModel);
+        QPoint onLabel;
+        labels.ForEachIn({0, 0, 440, 440}, [&](const LabelLayout::Label& label) {
+            if (label.number == 4)
+                onLabel = QPoint(static_cast<int>(label.rect.left + label.rect.width / 2),
+                                 static_cast<int>(label.rect.top + label.rect.height / 2));
+        });
+        QVERIFY(!onLabel.isNull());
+        const int row = w.LPlanets.Row();
+        f->hover(onLabel);
+        QVERIFY(w.LabelXY->text().startsWith(QStringLiteral("X=%1 ").arg(onLabel.x())));
+        QTest::mouseClick(w.Panel5, Qt::LeftButton, {}, onLabel);
+        QCOMPARE(w.LPlanets.Row(), row);
+        QVERIFY(f->platform.messages.isEmpty());
+    }
+
+    void findAPlanet_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("row");
+        QTest::newRow("by number") << QStringLiteral("5") << 5;
+        QTest::newRow("by number with blanks") << QStringLiteral("  6 ") << 6;
+        QTest::newRow("by name, another case") << QStringLiteral("kELVARA") << 4;
+        QTest::newRow("by a Cyrillic name, another case") << QStringLiteral("тарвела") << 3;
+    }
+
+    void findAPlanet()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        w.LPlanets.SetCell(pcol::kName, 4, "Kelvara");
+        w.LPlanets.SetCell(pcol::kName, 3, *toCp1251(QStringLiteral("Тарвела")));
+        w.MapScroll->zoomTo(8040, QPoint(0, 0)); // everything but the origin out of view
+        const quint32 tick = f->platform.tick;
+        f->platform.inputAnswers = {typed};
+        QTest::keyClick(w.LPlanetsView, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(w.LPlanets.Row(), row);
+        QCOMPARE(f->marker(row)->outlineColor, kLime);
+        QVERIFY(f->platform.tick >= tick + 5 * 55); // it pulsed
+        QCOMPARE(w.LRaces.GetCellStr(rcol::kName, w.LRaces.Row()), w.LPlanets.GetCellStr(pcol::kRace, row));
+        QVERIFY(w.Panel5->visibleRegion().boundingRect().contains(f->inside(row)));
+        QVERIFY(f->platform.messages.isEmpty());
+    }
+
+    void findingNothingSaysSoAndMovesNothing()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        w.LPlanets.SetRow(2);
+        const int scrolled = w.MapScroll->verticalScrollBar()->value();
+        for (const QString& typed : {QStringLiteral("Zorg"), QStringLiteral("17"), QStringLiteral("---")}) {
+            f->platform.inputAnswers = {typed};
+            w.NFind->trigger();
+            QCOMPARE(f->platform.messages.takeLast(), QStringLiteral("Планета «%1» не найдена").arg(typed));
+            QCOMPARE(w.LPlanets.Row(), 2);
+        }
+        QCOMPARE(w.MapScroll->verticalScrollBar()->value(), scrolled);
+        f->platform.inputAnswers = {std::nullopt}; // cancelled
+        w.NFind->trigger();
+        QVERIFY(f->platform.messages.isEmpty());
+    }
+
+    // Length in map units at the fitted side and zoomed: the same pixels
+    // measure less when zoomed in.
+    void rulerMeasuresInMapUnits_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("length");
+        QTest::newRow("2 px per unit") << 440 << QStringLiteral("50.00");    // 60, 80 px: 100 px
+        QTest::newRow("8.6 px per unit") << 1760 << QStringLiteral("11.63"); // 100 / 8.6
+    }
+
+    void rulerMeasuresInMapUnits()
+    {
+        QFETCH(int, side);
+        QFETCH(QString, length);
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        w.MapScroll->zoomTo(side, QPoint(0, 0));
+        const QPoint from(300, 30), to(360, 110); // bare map
+        QCOMPARE(f->window->Panel5->markers().TopmostAt(from.x(), from.y()), 0);
+        QTest::mousePress(w.Panel5, Qt::LeftButton, {}, from);
+        QTest::mouseMove(w.Panel5, to);
+        QTest::mouseRelease(w.Panel5, Qt::LeftButton, {}, to);
+        QVERIFY(w.Panel5->overlay().ruler);
+        QCOMPARE(w.LabelRuler->text(), QStringLiteral("Линейка: ") + length);
+        QCOMPARE(w.Panel5->draggedMarker(), 0);
+        // The next click on the bare map takes it away.
+        QTest::mouseClick(w.Panel5, Qt::LeftButton, {}, QPoint(200, 400));
+        QVERIFY(!w.Panel5->overlay().ruler);
+        QCOMPARE(w.LabelRuler->text(), QString());
+    }
+
+    // Ctrl with a left drag belongs to group selection, and a press on a
+    // marker still drags the marker.
+    void rulerStartsOnlyOnTheBareMapWithoutCtrl()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        QTest::mousePress(w.Panel5, Qt::LeftButton, Qt::ControlModifier, QPoint(300, 30));
+        QTest::mouseMove(w.Panel5, QPoint(360, 110));
+        QTest::mouseRelease(w.Panel5, Qt::LeftButton, Qt::ControlModifier, QPoint(360, 110));
+        QVERIFY(!w.Panel5->overlay().ruler);
+        f->drag(2, QPoint(300, 300));
+        QVERIFY(!w.Panel5->overlay().ruler);
+        QCOMPARE(f->marker(2)->left, 300);
+        QCOMPARE(w.LPlanets.Row(), 2);
+    }
+
+    void rangeCircleCountsThePlanetsAroundTheCurrentOne()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        w.LPlanets.SetRow(2); // (100, 50): 1 at 98.5, 3 at 70.7, 6 at 85.4, 4 at 111.8
+        f->platform.inputAnswers = {QStringLiteral("100")};
+        w.NRadius->trigger();
+        QCOMPARE(w.LabelRuler->text(), QStringLiteral("Радиус 100.00 вокруг #2: планет 3"));
+        const QRect circle = w.Panel5->overlay().circleRect(w.Panel5->markers(), *w.MapModel);
+        QCOMPARE(circle.center(), QRect(w.Panel5->markerRect(*f->marker(2))).center());
+        QVERIFY(std::abs(circle.width() - (2 * 200 + 4)) <= 2); // 100 units at 2 px per unit
+        w.LPlanets.SetRow(4); // (150, 150): nobody within 100
+        w.Panel5->followCircle();
+        QCOMPARE(w.LabelRuler->text(), QStringLiteral("Радиус 100.00 вокруг #4: планет 0"));
+        f->platform.inputAnswers = {QStringLiteral("x")};
+        w.NRadius->trigger();
+        QCOMPARE(f->platform.messages.takeLast(), QStringLiteral("Это не радиус: \"x\""));
+        f->platform.inputAnswers = {QStringLiteral("0")};
+        w.NRadius->trigger();
+        QCOMPARE(w.LabelRuler->text(), QString());
+        QVERIFY(w.Panel5->overlay().circleRect(w.Panel5->markers(), *w.MapModel).isEmpty());
+    }
+
+    // The picture of a freshly opened map, zoomed, is the command-line
+    // render at the same width, pixel for pixel.
+    void pictureEqualsTheRenderAtTheSameSide()
+    {
+#ifndef QUENDRIL_CLI
+        QSKIP("built without the command-line tool");
+#else
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kSix));
+        w.MapScroll->zoomTo(1100, QPoint(50, 50));
+        const QString saved = f->file(QStringLiteral("map.png"));
+        f->platform.fileAnswers = {f->file(QStringLiteral("map"))}; // the suffix is added
+        w.NExport->trigger();
+        QVERIFY2(f->platform.messages.isEmpty(), qPrintable(f->platform.messages.join(QLatin1Char('\n'))));
+        const QString rendered = f->file(QStringLiteral("render.png"));
+        QProcess cli;
+        cli.start(QStringLiteral(QUENDRIL_CLI), {QStringLiteral("render"), w.ReportFileName, rendered,
+                                                 QStringLiteral("--width"), QStringLiteral("1100")});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        const QImage mine(saved), theirs(rendered);
+        QCOMPARE(mine.size(), QSize(1100, 1100));
+        QCOMPARE(mine.convertToFormat(QImage::Format_RGB32), theirs.convertToFormat(QImage::Format_RGB32));
+#endif
+    }
+
+    void pictureRefusedAboveTheLimitAndAFailedWriteLeavesNothing()
+    {
+        TForm1& w = f->show();
+        const QString path = f->file(QStringLiteral("wide.rep"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(testing_map::ReportText(1000, 2, {"Alpha"},
+                                                                    {{"1", "10", "10", "8", "Alpha"},
+                                                                     {"2", "900", "900", "8", "Alpha"}})));
+        out.close();
+        QVERIFY(w.OpenReportFile(path));
+        w.MapScroll->zoomTo(25000, QPoint(0, 0));
+        QCOMPARE(w.Panel5->width(), 25000);
+        w.NExport->trigger();
+        QCOMPARE(f->platform.messages.takeLast(),
+                 QStringLiteral("Карта шириной 25000 пикселей больше предела картинки в 20000 пикселей: уменьшите масштаб"));
+        QVERIFY(f->platform.fileDialogs.empty()); // refused before asking where
+
+        w.MapScroll->fit();
+        const QString nowhere = f->file(QStringLiteral("missing/map.png"));
+        f->platform.fileAnswers = {nowhere};
+        w.NExport->trigger();
+        const QString message = f->platform.messages.takeLast();
+        QVERIFY2(message.startsWith(QStringLiteral("Не удалось сохранить картинку ") + nowhere + QStringLiteral(": ")),
+                 qPrintable(message));
+        QVERIFY(message.size() > (QStringLiteral("Не удалось сохранить картинку ") + nowhere + QStringLiteral(": ")).size());
+        QVERIFY(!QFileInfo::exists(nowhere));
+        const QStringList left = QDir(f->dir.path()).entryList(QDir::Files);
+        QCOMPARE(left, QStringList{QStringLiteral("Quendril.ini")} + QStringList{QStringLiteral("wide.rep")});
     }
 
 private:

@@ -174,6 +174,9 @@ void MapPanel::mouseReleaseEvent(QMouseEvent* event)
     }
     if (measuring_ && event->button() == Qt::LeftButton) {
         measuring_ = false;
+        // A click without a drag leaves no ruler.
+        if (overlay_.ruler && overlay_.ruler->length() == 0)
+            overlay_.ruler.reset();
         event->accept();
         return;
     }
