@@ -50,35 +50,6 @@ const std::map<std::pair<std::string, int>, double> kTargets = {
     {{"RefreshMap", kMillion}, 1.0}};
 
 
-std::string ReadBytes(const std::string& path)
-{
-    std::string bytes;
-    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
-        std::fseek(in, 0, SEEK_END);
-        bytes.resize(static_cast<std::size_t>(std::max(std::ftell(in), 0L)));
-        std::fseek(in, 0, SEEK_SET);
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
-        std::fclose(in);
-    }
-    return bytes;
-}
-
-std::size_t ReadAndSplit(const std::string& path)
-{
-    const std::string bytes = ReadBytes(path);
-    std::string_view text(bytes);
-    std::size_t words = 0;
-    while (!text.empty()) {
-        std::size_t end = text.find_first_of("\r\n");
-        words += SplitWords(WordDelims(), text.substr(0, end)).size();
-        if (end == std::string_view::npos)
-            break;
-        end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
-        text.remove_prefix(end);
-    }
-    return words;
-}
-
 // One opened report per size, shared by the benchmarks; each puts it into
 // the state it needs before it starts timing.
 struct OpenedReport {

@@ -2,6 +2,7 @@
 // a report (document, tables, report page, markers, map and the paint that
 // follows), one drag step on the map with its repaint, the write-back with the
 // page refresh, the save, and the peak memory of the whole road.
+#include "inisettings.h"
 #include "mainwindow.h"
 #include "mappanel.h"
 #include "reportfiles.h"
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -31,9 +33,16 @@ namespace {
 using namespace quendril;
 
 constexpr int kTargetPlanets = 100000;
+constexpr int kMillion = 1000000;
 
+const char* const kFloor = "floor: read + split into words";
 const char* const kOpen = "open: OpenReportFile + paint";
 const char* const kDrag = "drag step: mouse move + repaint";
+const char* const kDrop = "drop: release + repaint";
+const char* const kShown = "start: window painted";
+const char* const kStarted = "start: markers painted";
+const char* const kWriteBack = "write-back: N8Click + page refresh";
+const char* const kPageShown = "page: shown";
 const char* const kMemoryFlag = "--memory-road";
 
 
@@ -77,6 +86,22 @@ struct Window {
     }
 };
 
+// The first paint of a widget, timed from a start the benchmark sets.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget* widget) { widget->installEventFilter(this); }
+    RunTimes::Clock::time_point start;
+    double seconds = NAN;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && std::isnan(seconds))
+            seconds = std::chrono::duration<double>(RunTimes::Clock::now() - start).count();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Counts the paints of one widget, to show a step did repaint.
 class PaintCounter : public QObject {
 public:
@@ -97,6 +122,42 @@ void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& pos, Qt::MouseB
 {
     QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
+}
+
+void BM_Floor(benchmark::State& state)
+{
+    const std::string& path = Files().Path(static_cast<int>(state.range(0)));
+    Times().Measure(state, kFloor, [] {}, [&] { benchmark::DoNotOptimize(ReadAndSplit(path)); });
+}
+
+// The program's own start with the report remembered: the window, then the
+// opening in it, up to the map painted with its markers.
+void BM_StartUp(benchmark::State& state)
+{
+    const int planets = static_cast<int>(state.range(0));
+    const QString path = QString::fromLocal8Bit(Files().Path(planets).c_str());
+    QTemporaryDir appDir;
+    WriteIniString(appDir.path() + QStringLiteral("/Quendril.ini"), QStringLiteral("COMMON"),
+                   QStringLiteral("FileNameRep"), path);
+    ScriptedPlatform platform;
+    platform.runEventLoop = true;
+    std::unique_ptr<TForm1> form;
+    std::vector<double> shown;
+    Times().Measure(state, kStarted, [&] { form.reset(); }, [&] {
+        const RunTimes::Clock::time_point start = RunTimes::Clock::now();
+        form = std::make_unique<TForm1>(appDir.path() + QLatin1Char('/'), nullptr, false);
+        FirstPaint first(form.get());
+        first.start = start;
+        form->showThenStart();
+        Settle();
+        form->Panel5->repaint();
+        shown.push_back(first.seconds);
+    });
+    Times().Record(kShown, planets, shown);
+    if (form->LPlanets.Planets() != planets) {
+        std::fprintf(stderr, "the start did not open the report of %d planets\n", planets);
+        std::exit(1);
+    }
 }
 
 void BM_Open(benchmark::State& state)
@@ -146,7 +207,7 @@ void BM_Drop(benchmark::State& state)
     MapPanel* panel = window.form->Panel5;
     const QPoint to(panel->width() / 3, panel->height() / 3);
     PaintCounter counter(panel);
-    Times().Measure(state, "drop: release + repaint",
+    Times().Measure(state, kDrop,
                     [&] {
                         const Marker* marker = panel->markers().Find(1);
                         SendMouse(panel, QEvent::MouseButtonPress, panel->markerRect(*marker).center(),
@@ -179,7 +240,7 @@ void BM_WriteBack(benchmark::State& state)
     Window window;
     window.Open(static_cast<int>(state.range(0)));
     const std::vector<std::string> loaded = window.form->GRep.Lines;
-    Times().Measure(state, "write-back: N8Click + page refresh",
+    Times().Measure(state, kWriteBack,
                     [&] {
                         window.form->GRep.Lines = loaded;
                         window.form->GRepPage->showDocument(false);
@@ -214,6 +275,23 @@ void BM_PageShow(benchmark::State& state)
     Times().Measure(state, "page: showDocument", [] {}, [&] { window.form->GRepPage->showDocument(false); });
 }
 
+// The user's click on the tab: the page fills itself and paints.
+void BM_PageShown(benchmark::State& state)
+{
+    Window window;
+    window.Open(static_cast<int>(state.range(0)));
+    Times().Measure(state, kPageShown,
+                    [&] {
+                        window.form->TN1->setCurrentIndex(0);
+                        window.form->GRepPage->showDocument(false);
+                        Settle();
+                    },
+                    [&] {
+                        window.ShowReportPage();
+                        window.form->GRepPage->repaint();
+                    });
+}
+
 void BM_PageSync(benchmark::State& state)
 {
     Window window;
@@ -232,13 +310,28 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Arg(10000)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
-BENCHMARK(BM_Open)->Apply(Sizes);
-BENCHMARK(BM_DragStep)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_Drop)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_MapRepaint)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_WriteBack)->Apply(Sizes);
-BENCHMARK(BM_Save)->Apply(Sizes);
+// A million planets cost seconds a run: three runs.
+void WithMillion(benchmark::internal::Benchmark* b)
+{
+    Sizes(b);
+    b->Arg(kMillion)->Iterations(3);
+}
+
+void Large(benchmark::internal::Benchmark* b, int iterations)
+{
+    b->Arg(kTargetPlanets)->Arg(kMillion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
+}
+
+BENCHMARK(BM_Floor)->Apply(WithMillion);
+BENCHMARK(BM_StartUp)->Apply(WithMillion);
+BENCHMARK(BM_Open)->Apply(WithMillion);
+BENCHMARK(BM_DragStep)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 300); });
+BENCHMARK(BM_Drop)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 20); });
+BENCHMARK(BM_MapRepaint)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 5); });
+BENCHMARK(BM_WriteBack)->Apply(WithMillion);
+BENCHMARK(BM_Save)->Apply(WithMillion);
 BENCHMARK(BM_PageShow)->Apply(Sizes);
+BENCHMARK(BM_PageShown)->Apply(WithMillion);
 BENCHMARK(BM_PageSync)->Apply(Sizes);
 
 double PeakBytes()
@@ -306,51 +399,87 @@ std::string PeakText(double peak, double toolkit, double fileBytes)
     return ResultTable::Megabytes(peak) + " = toolkit + " + ResultTable::Ratio((peak - toolkit) / fileBytes) + " file";
 }
 
-void AddMemoryRows(ResultTable& table, const Memory& memory, double fileBytes, bool& met)
+// The road's peak at 100,000 planets without the page, and at a million
+// with the page shown as well.
+void AddMemoryRows(ResultTable& table, int planets, const Memory& memory, double fileBytes, bool& met)
 {
-    const double limit = 10 * fileBytes + memory.toolkit;
-    const bool pass = std::isfinite(memory.road) && memory.road <= limit;
+    const bool million = planets == kMillion;
+    const double factor = million ? 6 : 10;
+    const double limit = factor * fileBytes + memory.toolkit;
+    const double checked = million ? memory.withPage : memory.road;
+    const bool pass = std::isfinite(checked) && checked <= limit;
     met = met && pass;
-    const std::string n = ResultTable::Count(kTargetPlanets);
-    table.AddRow({"report file size", n, ResultTable::Megabytes(fileBytes), "", ""});
-    table.AddRow({"memory: toolkit's own (empty window)", "-", ResultTable::Megabytes(memory.toolkit), "", ""});
-    table.AddRow({"memory: peak after open", n, PeakText(memory.opened, memory.toolkit, fileBytes), "", ""});
+    const std::string n = ResultTable::Count(planets);
+    const std::string target = "<= toolkit + " + ResultTable::Ratio(factor) + " file = " + ResultTable::Megabytes(limit);
+    table.AddRow({"report file size", n, ResultTable::Megabytes(fileBytes), "", "", ""});
+    table.AddRow({"memory: toolkit's own (empty window)", "-", ResultTable::Megabytes(memory.toolkit), "", "", ""});
+    table.AddRow({"memory: peak after open", n, PeakText(memory.opened, memory.toolkit, fileBytes), "", "", ""});
     table.AddRow({"memory: peak of open, drag, write-back, save", n, PeakText(memory.road, memory.toolkit, fileBytes),
-                  "<= toolkit + 10x file = " + ResultTable::Megabytes(limit), pass ? "pass" : "FAIL"});
+                  "", million ? "" : target, million ? "" : (pass ? "pass" : "FAIL")});
     table.AddRow({"memory: the same, then the report page shown", n,
-                  PeakText(memory.withPage, memory.toolkit, fileBytes), "", ""});
+                  PeakText(memory.withPage, memory.toolkit, fileBytes), "", million ? target : "",
+                  million ? (pass ? "pass" : "FAIL") : ""});
+}
+
+struct Limit {
+    double seconds = 0;   // an absolute limit, or
+    double floors = 0;    // a multiple of the floor of the same size
+};
+
+Limit LimitOf(const std::string& operation, int n)
+{
+    if (operation == kOpen && n == 10000)
+        return {0.3, 0};
+    if (operation == kOpen && n == kTargetPlanets)
+        return {2.0, 0};
+    if ((operation == kDrag || operation == kDrop) && n >= kTargetPlanets)
+        return {0.016, 0};
+    if (operation == kShown)
+        return {0.5, 0};
+    if (operation == kStarted && n == kTargetPlanets)
+        return {0, 4};
+    if (operation == kStarted && n == kMillion)
+        return {0, 3};
+    if ((operation == kPageShown || operation == kWriteBack) && n == kMillion)
+        return {1.0, 0};
+    return {};
 }
 
 void AddTimeRow(ResultTable& table, const std::string& operation, int n, double seconds, bool& met)
 {
+    const double floor = Times().Median(kFloor, n);
+    const Limit limit = LimitOf(operation, n);
     std::string target;
     std::string result;
-    double limit = 0;
-    if (operation == kOpen && n == 10000)
-        limit = 0.3;
-    else if (operation == kOpen && n == kTargetPlanets)
-        limit = 2.0;
-    else if (operation == kDrag && n == kTargetPlanets)
-        limit = 0.016;
-    if (limit > 0) {
-        target = "<= " + ResultTable::Seconds(limit);
-        const bool pass = std::isfinite(seconds) && seconds <= limit;
+    double bound = limit.seconds;
+    if (limit.floors > 0) {
+        bound = limit.floors * floor;
+        target = "<= " + ResultTable::Ratio(limit.floors) + " floor";
+    } else if (bound > 0) {
+        target = "<= " + ResultTable::Seconds(bound);
+    }
+    if (bound > 0) {
+        const bool pass = std::isfinite(seconds) && seconds <= bound;
         result = pass ? "pass" : "FAIL";
         met = met && pass;
     }
-    table.AddRow({operation, ResultTable::Count(n), ResultTable::Seconds(seconds), target, result});
+    const std::string ratio = std::isfinite(floor) && operation != kFloor ? ", " + ResultTable::Ratio(seconds / floor) : "";
+    table.AddRow({operation, ResultTable::Count(n), ResultTable::Seconds(seconds) + ratio,
+                  std::isfinite(floor) ? ResultTable::Seconds(floor) : "", target, result});
 }
 
 bool PrintSummary(const std::string& self)
 {
-    ResultTable table({"operation", "planets", "measured", "target", "result"});
+    ResultTable table({"operation", "planets", "measured", "floor", "target", "result"});
     bool met = true;
     for (const auto& [operation, n] : Times().Keys())
         AddTimeRow(table, operation, n, Times().Median(operation, n), met);
     if (table.Empty())
         return true;
-    AddMemoryRows(table, MeasureMemory(self, kTargetPlanets), static_cast<double>(Files().Bytes(kTargetPlanets)), met);
-    std::printf("\nWindow suite (offscreen): median time per run; memory is ru_maxrss of a separate run\n\n");
+    for (int planets : {kTargetPlanets, kMillion})
+        AddMemoryRows(table, planets, MeasureMemory(self, planets), static_cast<double>(Files().Bytes(planets)), met);
+    std::printf("\nWindow suite (offscreen): median time per run, with its ratio to the floor; memory is ru_maxrss "
+                "of a separate run\n\n");
     table.Print(stdout);
     return met;
 }

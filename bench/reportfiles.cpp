@@ -1,8 +1,11 @@
 #include "reportfiles.h"
 
 #include "reportgenerator.h"
+#include "textutils.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -58,6 +61,39 @@ std::uintmax_t ReportFiles::Bytes(int planets) { return std::filesystem::file_si
 std::string ReportFiles::Scratch(const std::string& name) const
 {
     return (std::filesystem::path(folder_) / name).string();
+}
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::string bytes;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        std::fseek(in, 0, SEEK_END);
+        bytes.resize(static_cast<std::size_t>(std::max(std::ftell(in), 0L)));
+        std::fseek(in, 0, SEEK_SET);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+        std::fclose(in);
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::size_t ReadAndSplit(const std::string& path)
+{
+    const std::string bytes = ReadBytes(path);
+    std::string_view text(bytes);
+    std::size_t words = 0;
+    while (!text.empty()) {
+        std::size_t end = text.find_first_of("\r\n");
+        words += SplitWords(WordDelims(), text.substr(0, end)).size();
+        if (end == std::string_view::npos)
+            break;
+        end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+        text.remove_prefix(end);
+    }
+    return words;
 }
 
 ReportFiles& Files()

@@ -1,6 +1,7 @@
 #pragma once
 // Generated reports on disk, one per planet count, written on first use into
 // a private temporary folder that goes away with the object.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -31,5 +32,9 @@ private:
 
 // The one set of generated reports a benchmark program shares.
 ReportFiles& Files();
+
+// The floor every figure is set against, the least any reader pays: read the
+// file and split it into lines and words. Returns the number of words.
+std::size_t ReadAndSplit(const std::string& path);
 
 } // namespace quendril

@@ -58,12 +58,16 @@ protected:
         planetsTable.OnSelectCell = [this](int col, int row) { pulses.push_back(model.SelectCell(col, row)); };
     }
 
-    const Marker& M(int n) const
+    // The marker with its hint as shown, also when the hint is still pending.
+    Marker M(int n) const
     {
         const Marker* m = markers.Find(n);
         EXPECT_NE(m, nullptr) << "no marker " << n;
-        static const Marker none;
-        return m ? *m : none;
+        if (!m)
+            return Marker{};
+        Marker shown = *m;
+        shown.hint = markers.Hint(n);
+        return shown;
     }
 
     TVexmorReport report;

@@ -498,4 +498,34 @@ TEST_F(MapFixture, NoLayoutIsCurrentBeforeTheFirstRefreshOrAfterAFailedOne)
     EXPECT_FALSE(model.LayoutCurrent());
 }
 
+// A hint is made only when shown, but always as the last refresh saw its
+// row: a later edit or sort of the table does not reach it until the next
+// refresh or drop.
+TEST_F(MapFixture, HintsShowTheRowAsTheRefreshSawIt)
+{
+    Open(200, 3, {"Alpha", "Beta"},
+         {{"1", "10", "20", "8", "Alpha"}, {"2", "-5", "30", "4", "Beta"}, {"3", "50", "60", "6", "Gamma"}});
+    const std::vector<std::string> refreshed = {M(1).hint, M(2).hint, M(3).hint};
+    EXPECT_EQ(refreshed[0], "#1  X=10  Y=20  Size=8  Race=Alpha");
+    planetsTable.SetCell(pcol::kSize, 1, "99");
+    planetsTable.SetCell(pcol::kRace, 2, "Delta");
+    planetsTable.SortByCol(pcol::kY);
+    planetsTable.SortByCol(1);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(M(n).hint, refreshed[static_cast<std::size_t>(n - 1)]) << n;
+    planetsTable.SortByCol(pcol::kNumber);
+    model.RefreshMap();
+    EXPECT_EQ(M(1).hint, "#1  X=10  Y=20  Size=99  Race=Alpha");
+    EXPECT_EQ(M(2).hint, "#2  X=-5  Y=30  Size=4  Race=Delta");
+}
+
+TEST_F(MapFixture, AReloadKeepsTheOldHintsOfMarkersItDoesNotDestroy)
+{
+    Open(200, 2, {"Alpha"}, {{"1", "10", "20", "8", "Alpha"}, {"2", "3", "4", "5", "Alpha"}});
+    const std::string first = M(2).hint;
+    planetsTable.LoadPlanets();
+    planetsTable.SetRowCount(2);
+    EXPECT_EQ(M(2).hint, first);
+}
+
 } // namespace

@@ -176,6 +176,7 @@ private slots:
         TForm1& w = *f->window;
         w.LPlanets.SetRow(2);
         const Marker before = *f->marker(2);
+        const std::string hintBefore = f->hint(2);
         if (cancel)
             f->platform.inputAnswers.push_back(std::nullopt);
         else
@@ -189,7 +190,7 @@ private slots:
         QCOMPARE(w.LPlanets.Cell(pcol::kPop, 2), stored.isEmpty() ? std::string("10") : expected);
         QCOMPARE(w.LPlanets.Cell(pcol::kInd, 2), stored.isEmpty() ? std::string("5") : expected);
         QCOMPARE(f->marker(2)->width, before.width); // the map waits for the next refresh
-        QCOMPARE(f->marker(2)->hint, before.hint);
+        QCOMPARE(f->hint(2), hintBefore);
     }
 
     void sizeOfAnUninhabitedPlanetStaysOutOfItsLine()

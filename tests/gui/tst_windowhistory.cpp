@@ -50,7 +50,7 @@ QStringList snapshot(TForm1& w)
     QStringList state = cellsAndText(w);
     for (int n = 1; n <= w.Panel5->markers().HighestNumber(); ++n) {
         const Marker* m = w.Panel5->markers().Find(n);
-        state << QStringLiteral("%1,%2,%3,").arg(m->left).arg(m->top).arg(m->fill) + fromCp1251(m->hint);
+        state << QStringLiteral("%1,%2,%3,").arg(m->left).arg(m->top).arg(m->fill) + fromCp1251(w.Panel5->markers().Hint(n));
     }
     return state;
 }

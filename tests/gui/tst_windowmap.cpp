@@ -41,7 +41,7 @@ private slots:
         QCOMPARE(f->marker(2)->top, 120);
         QCOMPARE(f->marker(2)->width, 10);
         QCOMPARE(f->marker(5)->width, 3);
-        QCOMPARE(QString::fromStdString(f->marker(3)->hint), QStringLiteral("#3  X=50  Y=100  Size=4  Race=Alpha"));
+        QCOMPARE(QString::fromStdString(f->hint(3)), QStringLiteral("#3  X=50  Y=100  Size=4  Race=Alpha"));
         QCOMPARE(f->marker(1)->outlineColor, kSilver); // nothing outlined after an opening
         w.close();
         QCOMPARE(w.Panel5->markers().Count(), 0);
@@ -166,7 +166,7 @@ private slots:
         f->drag(2, QPoint(220, 120)); // back to where the refresh put it
         QCOMPARE(w.LPlanets.Cell(pcol::kX, 2), std::string("102.50"));
         QCOMPARE(w.LPlanets.Cell(pcol::kY, 2), std::string("52.50"));
-        QCOMPARE(QString::fromStdString(f->marker(2)->hint), QStringLiteral("#2  X=102.50  Y=52.50  Size=8  Race=Beta"));
+        QCOMPARE(QString::fromStdString(f->hint(2)), QStringLiteral("#2  X=102.50  Y=52.50  Size=8  Race=Beta"));
         QCOMPARE(f->marker(2)->fill, kYellow);
     }
 

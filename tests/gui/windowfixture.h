@@ -86,6 +86,8 @@ struct WindowFixture {
     }
 
     const quendril::Marker* marker(int number) const { return window->Panel5->markers().Find(number); }
+    // The hint as the marker shows it, made now if it is still pending.
+    std::string hint(int number) const { return window->Panel5->markers().Hint(number); }
     QPoint inside(int number) const { return window->Panel5->markerRect(*marker(number)).center(); }
 
     // A move with no button held, which QTest does not deliver offscreen.

@@ -16,6 +16,12 @@ namespace {
 
 MarkerLook LookOf(const Marker& marker) { return {marker.left, marker.top, marker.fill, marker.hint}; }
 
+// A marker of the set, with its hint made if it is still pending.
+MarkerLook LookOf(const MarkerSet& markers, const Marker& marker)
+{
+    return {marker.left, marker.top, marker.fill, markers.Hint(marker.number)};
+}
+
 void AddPlaceCells(Edit& edit, const TListPlanets& planets, std::int32_t row)
 {
     for (int col : {pcol::kX, pcol::kY}) {
@@ -52,7 +58,7 @@ Edit DropMarkers(TMapModel& model, TListPlanets& planets, MarkerSet& markers, st
             model.DropInPlace(marker.number);
     for (const Marker& marker : pressed)
         if (const Marker* now = markers.Find(marker.number))
-            edit.markers.push_back({marker.number, kAllMarkerFields, LookOf(marker), LookOf(*now)});
+            edit.markers.push_back({marker.number, kAllMarkerFields, LookOf(marker), LookOf(markers, *now)});
     for (CellChange& cell : edit.cells)
         cell.after = planets.Cell(cell.col, cell.row);
     return edit;
@@ -94,7 +100,7 @@ MarkerLooks LooksOf(const MarkerSet& markers)
     taken.present.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (const Marker* marker = markers.Find(static_cast<std::int32_t>(i + 1))) {
-            taken.looks[i] = LookOf(*marker);
+            taken.looks[i] = LookOf(markers, *marker);
             taken.present[i] = true;
         }
     }
@@ -113,10 +119,10 @@ void AddLookChanges(Edit& edit, const MarkerLooks& before, const MarkerSet& mark
             fields |= kMarkerPlace;
         if (was.fill != marker->fill)
             fields |= kMarkerFill;
-        if (was.hint != marker->hint)
+        if (was.hint != markers.Hint(marker->number))
             fields |= kMarkerHint;
         if (fields != 0)
-            edit.markers.push_back({marker->number, fields, was, LookOf(*marker)});
+            edit.markers.push_back({marker->number, fields, was, LookOf(markers, *marker)});
     }
 }
 

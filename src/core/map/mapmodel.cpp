@@ -37,6 +37,21 @@ std::int64_t HalfDown(std::int64_t value) { return value >= 0 ? value / 2 : -((-
 TMapModel::TMapModel(TListPlanets& planets, TListRaces& races, MarkerSet& markers)
     : planets_(planets), races_(races), markers_(markers)
 {
+    // A refresh leaves marker n's hint to be made from row n when shown; a
+    // change of that row first fixes the hint as the refresh saw it.
+    markers_.HintSource = [this](std::int32_t n) { return HintText(n, planets_.GetCellInt(pcol::kNumber, n)); };
+    planets_.OnRowChanging = [this](int row) {
+        if (row < 0)
+            markers_.FixAllHints();
+        else
+            markers_.FixHint(row);
+    };
+}
+
+TMapModel::~TMapModel()
+{
+    planets_.OnRowChanging = nullptr;
+    markers_.HintSource = nullptr;
 }
 
 double TMapModel::Scale() const
@@ -116,7 +131,7 @@ void TMapModel::RefreshMarkers()
         if (!markers_.Find(n))
             continue;
         LayOut(n, scale, sizeFactor);
-        markers_.SetHint(n, HintText(n, planets_.GetCellInt(pcol::kNumber, n)));
+        markers_.SetHintPending(n);
         Colour(n, raceRows, lastRaceRow);
     }
 }
@@ -291,8 +306,7 @@ std::string TMapModel::MouseDown(std::int32_t markerNumber)
         return {};
     if (HasRow(markerNumber))
         SetRowFromMap(markerNumber);
-    const Marker* marker = markers_.Find(markerNumber);
-    return marker ? marker->hint : std::string();
+    return markers_.Hint(markerNumber);
 }
 
 void TMapModel::DragOver(std::int32_t markerNumber, std::int32_t x, std::int32_t y)

@@ -25,6 +25,9 @@ public:
     static constexpr std::int32_t kMargin = 20;
 
     TMapModel(TListPlanets& planets, TListRaces& races, MarkerSet& markers);
+    ~TMapModel();
+    TMapModel(const TMapModel&) = delete;
+    TMapModel& operator=(const TMapModel&) = delete;
 
     // Panel5's current width, W; the panel keeps it up to date.
     std::int32_t PanelWidth = 377;

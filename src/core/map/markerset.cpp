@@ -83,6 +83,8 @@ void MarkerSet::Create(std::int32_t number)
         slots_.resize(static_cast<std::size_t>(number));
     Slot& slot = slots_[static_cast<std::size_t>(number) - 1];
     ++placementRevision_;
+    if (slot.hintPending)
+        --pendingHints_;
     if (slot.alive) {
         Unindex(slot);
         Dirty(slot.marker.bounds());
@@ -106,6 +108,8 @@ void MarkerSet::DestroyRange(std::int64_t first, std::int64_t last)
             continue;
         Unindex(slot);
         Dirty(slot.marker.bounds());
+        if (slot.hintPending)
+            --pendingHints_;
         slot = Slot{};
         --count_;
         ++revision_;
@@ -197,8 +201,53 @@ bool MarkerSet::SetHint(std::int32_t number, std::string hint)
     if (!slot)
         return false;
     ++placementRevision_;
+    if (slot->hintPending) {
+        slot->hintPending = false;
+        --pendingHints_;
+    }
     slot->marker.hint = std::move(hint);
     return true;
+}
+
+bool MarkerSet::SetHintPending(std::int32_t number)
+{
+    Slot* slot = SlotOf(number);
+    if (!slot)
+        return false;
+    ++placementRevision_;
+    std::string().swap(slot->marker.hint);
+    if (!slot->hintPending) {
+        slot->hintPending = true;
+        ++pendingHints_;
+    }
+    return true;
+}
+
+std::string MarkerSet::Hint(std::int32_t number) const
+{
+    const Slot* slot = SlotOf(number);
+    if (!slot)
+        return {};
+    if (slot->hintPending)
+        return HintSource ? HintSource(number) : std::string();
+    return slot->marker.hint;
+}
+
+void MarkerSet::FixHint(std::int32_t number)
+{
+    Slot* slot = SlotOf(number);
+    if (!slot || !slot->hintPending)
+        return;
+    slot->marker.hint = HintSource ? HintSource(number) : std::string();
+    slot->hintPending = false;
+    --pendingHints_;
+}
+
+void MarkerSet::FixAllHints()
+{
+    for (std::size_t i = 0; i < slots_.size() && pendingHints_ > 0; ++i)
+        if (slots_[i].alive && slots_[i].hintPending)
+            FixHint(static_cast<std::int32_t>(i + 1));
 }
 
 void MarkerSet::Index(Slot& slot)

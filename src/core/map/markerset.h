@@ -44,6 +44,16 @@ public:
     bool SetOutline(std::int32_t number, Color color, std::int32_t width);
     bool SetHint(std::int32_t number, std::string hint);
 
+    // A hint made only when it is asked for: HintSource builds it from what
+    // the marker stands for as that is now, so whoever changes that first
+    // fixes the hint (FixHint), and a million markers hold no million texts.
+    std::function<std::string(std::int32_t number)> HintSource;
+    bool SetHintPending(std::int32_t number);
+    // The marker's hint text, made now when it is pending; empty without a marker.
+    std::string Hint(std::int32_t number) const;
+    void FixHint(std::int32_t number);
+    void FixAllHints();
+
     // The marker on top at the pixel, 0 when the pixel is bare.
     std::int32_t TopmostAt(std::int64_t x, std::int64_t y) const;
     // The placed markers that meet the rectangle, bottom to top.
@@ -66,6 +76,7 @@ private:
         Marker marker;
         bool alive = false;
         Place place = Place::None;
+        bool hintPending = false;
         std::uint64_t key = 0;
         std::uint32_t pos = 0; // index in its bucket or in oversize_
     };
@@ -87,6 +98,7 @@ private:
     PixelRect pending_;
     std::uint64_t revision_ = 0;
     std::uint64_t placementRevision_ = 0;
+    std::int32_t pendingHints_ = 0;
 };
 
 // Keeps a MarkerSet in one update for a scope, also when an error leaves it.

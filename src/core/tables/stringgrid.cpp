@@ -97,10 +97,18 @@ void qsStringGrid::RowsChanged(int fromRow)
     }
 }
 
+void qsStringGrid::RowChanging(int row)
+{
+    if (OnRowChanging && row != 0)
+        OnRowChanging(row);
+}
+
 void qsStringGrid::SetRowCount(int rows)
 {
     rows = std::max(rows, 1);
     const int before = RowCount();
+    if (rows < before)
+        RowChanging(-1);
     rows_.resize(static_cast<std::size_t>(rows));
     RowsChanged(std::min(before, rows));
     row_ = std::clamp(row_, 1, std::max(1, rows - 1));
@@ -110,8 +118,10 @@ void qsStringGrid::SetRowCount(int rows)
 void qsStringGrid::SetColCount(int cols)
 {
     cols = std::max(cols, 1);
-    if (cols < colCount_)
+    if (cols < colCount_) {
+        RowChanging(-1);
         ++dataRevision_;
+    }
     colCount_ = cols;
     for (CellRow& row : rows_)
         row.Truncate(static_cast<std::size_t>(cols));
@@ -134,6 +144,7 @@ void qsStringGrid::SetCell(int col, int row, std::string_view text)
 {
     if (col < 0 || col >= colCount_ || row < 0 || row >= RowCount())
         return;
+    RowChanging(row);
     rows_[static_cast<std::size_t>(row)].SetCell(static_cast<std::size_t>(col), text);
     for (KeptColumn& kept : kept_)
         if (kept.col == col)
@@ -272,6 +283,7 @@ void qsStringGrid::SortDataRowsByText(int col)
 // happens before the first row moves, so a failure loses no row.
 void qsStringGrid::ReorderDataRows(const std::vector<std::size_t>& order)
 {
+    RowChanging(-1);
     std::vector<CellRow> sorted;
     sorted.reserve(rows_.size());
     sorted.push_back(std::move(rows_[0]));
@@ -363,6 +375,7 @@ void qsStringGrid::Changed()
 void qsStringGrid::ClearToOneEmptyRow()
 {
     UpdateScope update(*this);
+    RowChanging(-1);
     SetRowCount(2);
     rows_[1] = CellRow();
     KeepRow(1);
@@ -375,6 +388,8 @@ void qsStringGrid::SetRowCells(int row, const std::vector<std::string_view>& cel
     if (row < 0 || row > RowCount())
         return;
     CellRow packed(cells, static_cast<std::size_t>(colCount_));
+    if (row < RowCount())
+        RowChanging(row);
     if (row == RowCount())
         rows_.push_back(std::move(packed));
     else

@@ -96,6 +96,9 @@ public:
     std::function<void(int col, int row)> OnCellChanged;
     std::function<void()> OnCurrentChanged;
     std::function<void(bool busy)> OnBusy;         // hourglass over the grid
+    // Before a data row's texts change (-1: any row may, as in a sort or a
+    // cut), for a reader that keeps what it made of them.
+    std::function<void(int row)> OnRowChanging;
 
 protected:
     using UpdateScope = quendril::UpdateScope<qsStringGrid>;
@@ -116,6 +119,7 @@ private:
     void SortDataRowsByText(int col);
     void ReorderDataRows(const std::vector<std::size_t>& order);
     static double CellNumber(std::string_view text);
+    void RowChanging(int row);
     void KeepRow(std::size_t row);
     void RowsChanged(int fromRow);
 

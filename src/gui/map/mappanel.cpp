@@ -102,11 +102,12 @@ bool MapPanel::event(QEvent* event)
 bool MapPanel::showHint(const QPoint& pos, const QPoint& globalPos)
 {
     const Marker* marker = markers_.Find(markerAt(pos));
-    if (!marker || marker->hint.empty() || dragged_ != 0) {
+    const std::string hint = marker ? markers_.Hint(marker->number) : std::string();
+    if (!marker || hint.empty() || dragged_ != 0) {
         QToolTip::hideText();
         return false;
     }
-    QToolTip::showText(globalPos, fromCp1251(marker->hint), this, markerRect(*marker));
+    QToolTip::showText(globalPos, fromCp1251(hint), this, markerRect(*marker));
     return true;
 }
 
@@ -141,6 +142,8 @@ void MapPanel::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         // The drag starts at once; the marker moves at the first move.
         dragged_ = number;
+        // The copy keeps the hint as it stands before the drop changes it.
+        markers_.FixHint(number);
         pressed_.assign(1, *markers_.Find(number));
         setCursor(Qt::DragMoveCursor);
         QToolTip::hideText();

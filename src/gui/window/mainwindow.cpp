@@ -83,6 +83,8 @@ TForm1::~TForm1()
     QCoreApplication::instance()->removeEventFilter(this);
     UndoStack->disconnect(this); // the history outlives the page
     Panel5->setModel(nullptr);
+    // The model hooks the markers, which go with the panel below.
+    MapModel.reset();
     LPlanets.OnSelectCell = nullptr;
     LPlanets.OnCellSelected = nullptr;
     // The views read the tables, which die before QWidget deletes children.
