@@ -40,6 +40,14 @@ QPoint NearTop(QTableView* view, int modelRow, int col)
     return {rect.center().x(), rect.top() + 3};
 }
 
+// Through the window, as the window system delivers it: a right press
+// there also raises the context-menu event.
+void RightClick(QWidget* widget, const QPoint& pos)
+{
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, widget->mapTo(top, pos));
+}
+
 int CountLime(const MarkerSet& markers)
 {
     int lime = 0;
@@ -132,6 +140,52 @@ private slots:
         // Every marker is back at its own size.
         for (int n = 1; n <= w.Panel5->markers().HighestNumber(); ++n)
             QCOMPARE(f->marker(n)->height, f->marker(n)->width);
+    }
+
+    // A right click on the fixed column or on a caption opens the table's
+    // menu; on a row it acts on that row, on a caption on the current one.
+    void menusOpenOverTheWholeTable_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("where");
+        for (const char* table : {"races", "planets"})
+            for (const char* where : {"cell", "fixed column", "caption", "fixed caption"})
+                QTest::newRow((std::string(table) + ", " + where).c_str())
+                    << QString::fromLatin1(table) << QString::fromLatin1(where);
+    }
+    void menusOpenOverTheWholeTable()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, where);
+        TForm1& w = f->show();
+        QVERIFY(w.OpenReportFile(WindowFixture::example()));
+        const bool races = table == QLatin1String("races");
+        StringGridView* view = races ? w.LRacesView : w.LPlanetsView;
+        qsStringGrid& grid = races ? static_cast<qsStringGrid&>(w.LRaces) : w.LPlanets;
+        QMenu* menu = races ? w.PopupMenu2 : w.PopupMenu3;
+        grid.SetRow(2);
+        QWidget* target = nullptr;
+        QPoint at;
+        int expectedRow = 2;
+        if (where == QLatin1String("cell") || where == QLatin1String("fixed column")) {
+            QTableView* part = where == QLatin1String("cell") ? view : view->frozenColumn();
+            target = part->viewport();
+            at = NearTop(part, 3, where == QLatin1String("cell") ? 2 : 0);
+            expectedRow = 4;
+        } else {
+            QHeaderView* header = where == QLatin1String("caption") ? view->horizontalHeader()
+                                                                     : view->frozenColumn()->horizontalHeader();
+            const int section = where == QLatin1String("caption") ? 2 : 0;
+            target = header->viewport();
+            at = {header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                  header->height() / 2};
+        }
+        const int sortCol = grid.SortCol;
+        RightClick(target, at);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+        QCOMPARE(grid.Row(), expectedRow);
+        QCOMPARE(grid.SortCol, sortCol); // a right click on a caption does not sort
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "stringgridmodel.h"
 
 #include <QGuiApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -34,6 +35,8 @@ StringGridView::StringGridView(quendril::qsStringGrid& grid, QWidget* parent)
     connect(header_, &QHeaderView::sectionResized, this,
             [this](int col, int, int width) { columnResized(col, width); });
     installGridHooks();
+    for (QWidget* part : {viewport(), frozen_->viewport(), header_->viewport(), frozenHeader_->viewport()})
+        part->installEventFilter(this);
     applyColumnLayout();
     showGridCurrent(false);
 }
@@ -193,6 +196,49 @@ void StringGridView::endPressHold()
     pressHeld_ = false;
     if (std::exchange(scrollPending_, false))
         scrollTo(currentIndex());
+}
+
+bool StringGridView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ContextMenu)
+        return QTableView::eventFilter(watched, event);
+    auto* menu = static_cast<QContextMenuEvent*>(event);
+    if (menu->reason() != QContextMenuEvent::Mouse) {
+        requestMenu();
+    } else {
+        QTableView* part = nullptr;
+        if (watched == viewport())
+            part = this;
+        else if (watched == frozen_->viewport())
+            part = frozen_;
+        menuAt(part, menu->pos(), menu->globalPos());
+    }
+    event->accept();
+    return true;
+}
+
+void StringGridView::contextMenuEvent(QContextMenuEvent* event)
+{
+    requestMenu();
+    event->accept();
+}
+
+// Over a caption the menu acts on the current row; over a cell, on its row.
+void StringGridView::menuAt(QTableView* part, const QPoint& pos, const QPoint& globalPos)
+{
+    const int row = part ? part->rowAt(pos.y()) : -1;
+    if (row >= 0)
+        grid_.SetRow(StringGridModel::gridRow(row));
+    emit menuRequested(globalPos);
+}
+
+void StringGridView::requestMenu()
+{
+    const QModelIndex current = currentIndex();
+    QRect cell = current.isValid() ? visualRect(current) : QRect();
+    if (!cell.isValid() || !viewport()->rect().intersects(cell))
+        cell = QRect(0, 0, 1, 1);
+    emit menuRequested(viewport()->mapToGlobal(cell.center()));
 }
 
 // Keeps a cell from ending up under the frozen column.

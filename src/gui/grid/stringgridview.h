@@ -24,7 +24,18 @@ public:
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+    // Asks for the table's menu at the current cell, as the menu key does.
+    void requestMenu();
+
+signals:
+    // The table's menu is wanted at globalPos: a right click anywhere over
+    // the table (cells, fixed column, captions) or the menu key. A click on a
+    // row has made that row current by then.
+    void menuRequested(const QPoint& globalPos);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -44,6 +55,7 @@ private:
     void columnResized(int col, int newWidth);
     void updateFrozenGeometry();
     void endPressHold();
+    void menuAt(QTableView* part, const QPoint& pos, const QPoint& globalPos);
 
     quendril::qsStringGrid& grid_;
     StringGridModel* model_;

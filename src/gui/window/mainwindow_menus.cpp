@@ -86,6 +86,10 @@ QAction* TForm1::addSeparator(QMenu* menu, const char* name)
 
 void TForm1::attachMenu(QWidget* control, QMenu* menu)
 {
+    if (auto* table = qobject_cast<StringGridView*>(control)) {
+        connect(table, &StringGridView::menuRequested, menu, [menu](const QPoint& at) { menu->popup(at); });
+        return;
+    }
     control->setContextMenuPolicy(Qt::CustomContextMenu);
     // A scroll area reports the position in its viewport's coordinates.
     QWidget* origin = control;
