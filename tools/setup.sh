@@ -4,7 +4,7 @@
 QUENDRIL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QUENDRIL_BUILD=$QUENDRIL_ROOT/build-release
 QUENDRIL_PACKAGES=(qt6-base-dev cmake g++ ninja-build libgtest-dev libbenchmark-dev
-                   fonts-dejavu-core xvfb xauth xdotool imagemagick
+                   qt6-translations-l10n fonts-dejavu-core xvfb xauth xdotool imagemagick
                    clang-14 libclang-rt-14-dev
                    acl attr)
 

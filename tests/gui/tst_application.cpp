@@ -1,7 +1,11 @@
 #include "application.h"
 #include "scriptedplatform.h"
 
+#include <QColorDialog>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <algorithm>
 #include <QWidget>
 #include <QtTest>
 #include <stdexcept>
@@ -31,6 +35,7 @@ private slots:
     void notifyShowsEscapedException();
     void guardedEndsHandlerAndShowsError();
     void guardedPassesQuietHandlers();
+    void standardDialogsSpeakRussian();
     void captionsReachTheScreenUnchanged_data();
     void captionsReachTheScreenUnchanged();
 };
@@ -112,6 +117,23 @@ void TestApplication::captionsReachTheScreenUnchanged()
     QVERIFY(xprop.waitForFinished());
     const QString shown = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
     QCOMPARE(shown, QStringLiteral("_NET_WM_NAME = \"") + caption + QLatin1Char('"'));
+}
+
+// Qt's own dialogs and buttons come in Russian; texts of the program's own
+// are not looked up in any translation.
+void TestApplication::standardDialogsSpeakRussian()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quendril"), QStringLiteral("Найдено"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+    QColorDialog colors;
+    const QList<QPushButton*> buttons = colors.findChildren<QPushButton*>();
+    QVERIFY(std::any_of(buttons.begin(), buttons.end(),
+                        [](QPushButton* b) { return b->text() == QStringLiteral("Отмена"); }));
+    QCOMPARE(QCoreApplication::translate("QColorDialog", "Select Color").at(0).script(), QChar::Script_Cyrillic);
+    QVERIFY(QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                .contains(QStringLiteral("существует")));
+    QCOMPARE(box.text(), QStringLiteral("Найдено"));
 }
 
 int main(int argc, char** argv)

@@ -3,7 +3,10 @@
 #include "cp1251.h"
 #include "platform.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStringDecoder>
+#include <QTranslator>
 #include <exception>
 #include <string_view>
 
@@ -26,6 +29,19 @@ QuendrilApplication::QuendrilApplication(int& argc, char** argv) : QApplication(
 {
     // No display name: the platform would append it to every window's caption.
     setApplicationName(QStringLiteral("Quendril"));
+    installQtTranslations(*this);
+}
+
+bool installQtTranslations(QApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), folder)) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 bool QuendrilApplication::notify(QObject* receiver, QEvent* event)

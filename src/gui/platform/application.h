@@ -12,6 +12,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Qt's own dialogs and buttons in Russian, from the system's Qt translations;
+// false when none were found (they stay English then).
+bool installQtTranslations(QApplication& app);
+
 // Shows the exception being handled in the top-level error box. Call only
 // from inside a catch block.
 void showCurrentException() noexcept;
