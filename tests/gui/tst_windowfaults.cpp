@@ -1,5 +1,6 @@
 // The window as a user meets it: clicks on rows the splitter cuts, fast
 // keys in the planets table, menus over every part of a table.
+#include "cp1251.h"
 #include "mapmodel.h"
 #include "reportformat.h"
 #include "splitpane.h"
@@ -186,6 +187,47 @@ private slots:
         menu->hide();
         QCOMPARE(grid.Row(), expectedRow);
         QCOMPARE(grid.SortCol, sortCol); // a right click on a caption does not sort
+    }
+
+    // At loading a column widens to its widest text in the font in use; the
+    // tables' own widths stay the least.
+    void columnsFitTheirWidestText_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("window font") << 0;
+        QTest::newRow("large font") << 17;
+    }
+    void columnsFitTheirWidestText()
+    {
+        QFETCH(int, pixelSize);
+        TForm1& w = f->show();
+        for (StringGridView* view : {w.LPlanetsView, w.LRacesView}) {
+            if (pixelSize > 0) {
+                QFont font = view->font();
+                font.setPixelSize(pixelSize);
+                view->setFont(font);
+            }
+        }
+        QVERIFY(w.OpenReportFile(WindowFixture::example()));
+        // Two kinds of table, each with its least widths.
+        const std::vector<std::pair<StringGridView*, qsStringGrid*>> tables = {{w.LPlanetsView, &w.LPlanets},
+                                                                               {w.LRacesView, &w.LRaces}};
+        for (const auto& [view, grid] : tables) {
+            const QFontMetrics metrics(view->font());
+            for (int col = 0; col < grid->ColCount(); ++col) {
+                QVERIFY(view->columnWidth(col) >= grid->ColWidth(col));
+                for (int row = 0; row < grid->RowCount(); ++row) {
+                    const QString text = fromCp1251(grid->Cell(col, row));
+                    // Drawn 2 pixels in, with the line between cells at the right.
+                    if (metrics.horizontalAdvance(text) + 3 > view->columnWidth(col))
+                        QFAIL(qPrintable(QStringLiteral("cut: \"%1\" in column %2").arg(text).arg(col)));
+                }
+            }
+        }
+        // A drop's coordinates or a typed size widen the column too.
+        w.LPlanets.SetCell(pcol::kX, 3, "123456789.25");
+        QVERIFY(QFontMetrics(w.LPlanetsView->font()).horizontalAdvance(QStringLiteral("123456789.25")) + 3 <=
+                w.LPlanetsView->columnWidth(pcol::kX));
     }
 
 private:

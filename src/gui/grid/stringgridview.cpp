@@ -1,5 +1,6 @@
 #include "stringgridview.h"
 
+#include "columnfit.h"
 #include "stringgrid.h"
 #include "stringgriddelegate.h"
 #include "stringgridheader.h"
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <utility>
 
 StringGridView::StringGridView(quendril::qsStringGrid& grid, QWidget* parent)
@@ -95,7 +97,10 @@ void StringGridView::setUpFrozenColumn()
 void StringGridView::installGridHooks()
 {
     grid_.OnReset = [this] { gridReset(); };
-    grid_.OnCellChanged = [this](int col, int row) { model_->gridCellChanged(col, row); };
+    grid_.OnCellChanged = [this](int col, int row) {
+        model_->gridCellChanged(col, row);
+        widenFor(col, row);
+    };
     grid_.OnCurrentChanged = [this] { showGridCurrent(true); };
     grid_.OnBusy = [](bool busy) {
         if (busy)
@@ -116,12 +121,24 @@ void StringGridView::gridReset()
 void StringGridView::applyColumnLayout()
 {
     QScopedValueRollback<bool> applying(applyingLayout_, true);
+    // The grid's widths are the least; a column widens to its widest text.
+    const ColumnFit fit(font());
     for (int col = 0; col < grid_.ColCount(); ++col) {
-        setColumnWidth(col, grid_.ColWidth(col));
+        setColumnWidth(col, std::max(grid_.ColWidth(col), fit.widthFor(grid_, col)));
         frozen_->setColumnHidden(col, col != 0);
     }
-    frozen_->setColumnWidth(0, grid_.ColWidth(0));
+    frozen_->setColumnWidth(0, columnWidth(0));
     updateFrozenGeometry();
+}
+
+// A drop or a size written into a cell may need more room than the column has.
+void StringGridView::widenFor(int col, int row)
+{
+    const int wanted = ColumnFit(font()).widthFor(grid_.Cell(col, row));
+    if (col < 0 || wanted <= columnWidth(col))
+        return;
+    QScopedValueRollback<bool> applying(applyingLayout_, true);
+    setColumnWidth(col, wanted);
 }
 
 void StringGridView::columnResized(int col, int newWidth)

@@ -51,6 +51,7 @@ private:
     void installGridHooks();
     void gridReset();
     void applyColumnLayout();
+    void widenFor(int col, int row);
     void showGridCurrent(bool scroll);
     void columnResized(int col, int newWidth);
     void updateFrozenGeometry();
