@@ -3,6 +3,7 @@
 #include "cp1251.h"
 #include "mapmodel.h"
 #include "reportformat.h"
+#include "reportpage.h"
 #include "splitpane.h"
 #include "stringgridmodel.h"
 #include "stringgridview.h"
@@ -228,6 +229,69 @@ private slots:
         w.LPlanets.SetCell(pcol::kX, 3, "123456789.25");
         QVERIFY(QFontMetrics(w.LPlanetsView->font()).horizontalAdvance(QStringLiteral("123456789.25")) + 3 <=
                 w.LPlanetsView->columnWidth(pcol::kX));
+    }
+
+    // A click on the bare map gives it the focus, which it shows; Shift+F10
+    // and the menu key open the menu of whatever has the focus.
+    void keyboardOpensTheFocusedMenu_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void keyboardOpensTheFocusedMenu()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TForm1& w = f->show();
+        QVERIFY(w.OpenReportFile(WindowFixture::example()));
+        w.activateWindow();
+        w.LPlanetsView->setFocus();
+        const QImage unfocused = w.Panel5->grab().toImage();
+        QTest::mouseClick(w.Panel5, Qt::LeftButton, {}, QPoint(w.Panel5->width() - 5, w.Panel5->height() / 2));
+        QVERIFY(w.Panel5->hasFocus());
+        QVERIFY(w.Panel5->grab().toImage() != unfocused);
+        const auto press = [&](QWidget* on) {
+            QTest::keyClick(on, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        };
+        const std::vector<std::pair<QWidget*, QMenu*>> cases = {
+            {w.Panel5, w.PopupMenu1}, {w.LPlanetsView, w.PopupMenu3}, {w.LRacesView, w.PopupMenu2}};
+        for (const auto& [control, menu] : cases) {
+            control->setFocus();
+            press(control);
+            QTRY_VERIFY(menu->isVisible());
+            for (QMenu* other : {w.PopupMenu1, w.PopupMenu2, w.PopupMenu3, w.PopupMenu4})
+                QCOMPARE(other->isVisible(), other == menu);
+            menu->hide();
+        }
+        w.TN1->setCurrentIndex(1);
+        w.GRepPage->setFocus();
+        press(w.GRepPage);
+        QTRY_VERIFY(w.PopupMenu4->isVisible());
+        w.PopupMenu4->hide();
+    }
+
+    // Tab goes round the map and both tables; the page is the next stop when shown.
+    void tabGoesRoundTheMapAndTheTables()
+    {
+        TForm1& w = f->show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Panel5->setFocus();
+        QList<QWidget*> visited;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget();
+        }
+        QCOMPARE(visited, (QList<QWidget*>{w.LPlanetsView, w.LRacesView, w.Panel5}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), w.LRacesView);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(w.TN1->currentIndex(), 1);
+        QCOMPARE(QApplication::focusWidget(), w.GRepPage);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(w.TN1->currentIndex(), 0);
     }
 
 private:

@@ -116,8 +116,30 @@ void MapPanel::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     PaintMap(painter, event->rect(), markers_, &overlay_, model_);
+    if (hasFocus())
+        paintFocusFrame(painter);
     painter.end();
     followCircle();
+}
+
+// A dotted frame inside the bevel, clear of the 20-pixel margin's markers.
+void MapPanel::paintFocusFrame(QPainter& painter) const
+{
+    painter.setPen(QPen(QColor(0, 255, 255), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(3, 3, -4, -4));
+}
+
+void MapPanel::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void MapPanel::focusOutEvent(QFocusEvent* event)
+{
+    QFrame::focusOutEvent(event);
+    update();
 }
 
 void MapPanel::mousePressEvent(QMouseEvent* event)

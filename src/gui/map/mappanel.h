@@ -12,6 +12,8 @@ namespace quendril {
 class TMapModel;
 }
 
+class QPainter;
+
 class MapPanel : public QFrame {
     Q_OBJECT
 public:
@@ -68,6 +70,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void ShapeMouseDown(int number);          // a right press on a marker: select, show its hint
@@ -75,6 +79,7 @@ private:
     void ShapeEndDrag();                      // the drop: yellow fill, new X and Y, hint
     void Panel5MouseMove(const QPoint& pos);  // the pointer over the bare map: LabelXY
     bool showHint(const QPoint& pos, const QPoint& globalPos);
+    void paintFocusFrame(QPainter& painter) const;
     void repaintPixels(const quendril::PixelRect& rect);
     int markerAt(const QPoint& pos) const;
     QPointF unitsAt(const QPoint& pos) const;

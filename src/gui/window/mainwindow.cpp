@@ -72,6 +72,8 @@ TForm1::TForm1(const QString& appDir, QWidget* parent, bool startNow)
     createHistory();
     createDialogs();
     linkDocuments();
+    setUpKeyboard();
+    setUpKeyboard();
 
     QCoreApplication::instance()->installEventFilter(this);
     if (startNow)
@@ -211,6 +213,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             guarded([&] { FormKeyPress(text); });
             return true;
         }
+        if (widget && widget->window() == this && IsMenuKey(*static_cast<QKeyEvent*>(event)) && openFocusedMenu())
+            return true;
     }
     if (watched == LabelHW && event->type() == QEvent::MouseButtonDblClick) {
         guarded([this] { LabelHWDblClick(); });

@@ -16,6 +16,7 @@
 
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -55,6 +56,9 @@ public:
     // "+", "-" and "*": typed anywhere in the window, they act on the map
     // and never reach the focused control.
     static bool IsMapKey(const QString& text);
+    // Shift+F10 and the menu key: the focused map's, table's or page's menu.
+    static bool IsMenuKey(const QKeyEvent& key);
+    bool openFocusedMenu();
     // True when the typed text was a map key and is consumed.
     bool FormKeyPress(const QString& text);
     bool OpenReportFile(const QString& fileName);
@@ -214,6 +218,8 @@ private:
     QAction* addSeparator(QMenu* menu, const char* name);
     void attachMenu(QWidget* control, QMenu* menu);
     void createDialogs();
+    void setUpKeyboard();
+    QPoint keyboardMenuPoint(QWidget* control) const;
     void linkDocuments();
     void createMapModel();
     void placeHomeWorldLabel(int planetNumber);
