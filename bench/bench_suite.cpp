@@ -12,6 +12,7 @@
 #include "resulttable.h"
 #include "runtimes.h"
 #include "savefile.h"
+#include "survey.h"
 #include "textutils.h"
 #include "vexmorreport.h"
 #include "writeback.h"
@@ -42,12 +43,13 @@ const char* const kLoadReport = "LoadReport (read + header)";
 const char* const kLoadPlanets = "LoadPlanets + SortByCol(0)";
 const char* const kWriteBack = "WriteBackPlanets, number order";
 const char* const kSave = "save: TextBytes + SaveFileSafely";
+const char* const kSurvey = "survey: D = SizeMap/200, R = SizeMap/20";
 
 // Ratios to the floor that the figures must stay within, by size.
 const std::map<std::pair<std::string, int>, double> kTargets = {
     {{kLoadReport, kTargetPlanets}, 2.0}, {{kLoadPlanets, kTargetPlanets}, 3.0},
     {{kWriteBack, kTargetPlanets}, 3.0},  {{kSave, kTargetPlanets}, 2.0},
-    {{"RefreshMap", kMillion}, 1.0}};
+    {{"RefreshMap", kMillion}, 1.0},      {{kSurvey, kTargetPlanets}, 3.0}};
 
 
 // One opened report per size, shared by the benchmarks; each puts it into
@@ -249,6 +251,30 @@ void BM_WholeMapVisit(benchmark::State& state)
     benchmark::DoNotOptimize(drawn);
 }
 
+// The generated sizes almost never hit 1000 exactly: each race's first
+// planet becomes its home world for the run, and gets its size back after.
+void BM_Survey(benchmark::State& state)
+{
+    OpenedReport& open = Opened(state);
+    std::map<std::string, std::pair<int, std::string>> homeWorlds;
+    for (int row = 1; row < open.planets.RowCount(); ++row)
+        homeWorlds.emplace(open.planets.GetCellStr(pcol::kRace, row),
+                           std::make_pair(row, std::string(open.planets.Cell(pcol::kSize, row))));
+    for (const auto& [race, home] : homeWorlds)
+        open.planets.SetCell(pcol::kSize, home.first, "1000.00");
+    const double sizeMap = open.planets.SizeMap();
+    const SurveySettings settings{sizeMap / 200, sizeMap / 20, false};
+    std::size_t found = 0;
+    Measure(state, kSurvey, NoSetup, [&] {
+        const SurveyResult result = RunSurvey(open.planets, open.races, settings);
+        found = result.close.pairs.size() + result.homeWorlds.size();
+    });
+    benchmark::DoNotOptimize(found);
+    state.counters["close_pairs"] = static_cast<double>(RunSurvey(open.planets, open.races, settings).close.pairs.size());
+    for (const auto& [race, home] : homeWorlds)
+        open.planets.SetCell(pcol::kSize, home.first, home.second);
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(1000)->Arg(10000)->Arg(kTargetPlanets)->Arg(kMillion)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -276,6 +302,7 @@ BENCHMARK(BM_RefreshMap)->Apply(Sizes);
 BENCHMARK(BM_DragStep)->Apply(FastSizes);
 BENCHMARK(BM_TopmostAt)->Apply(FastSizes);
 BENCHMARK(BM_WholeMapVisit)->Apply(Sizes);
+BENCHMARK(BM_Survey)->Arg(1000)->Arg(10000)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Prints the summary; false when a target was measured and missed.
 bool PrintSummary()

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace quendril {
@@ -26,19 +28,57 @@ bool Nearer(const ClosePair& a, const ClosePair& b)
 
 bool Usable(double value) { return std::isfinite(value) && value > 0; }
 
-// Rows in the order of their planet numbers, as a sort by column 0 puts them.
-std::vector<std::int32_t> RowsByNumber(const TListPlanets& planets)
+std::string_view TrimBlanks(std::string_view text)
 {
-    const std::int32_t rows = planets.RowCount() - 1;
-    std::vector<double> number(static_cast<std::size_t>(rows) + 1, 0);
-    std::vector<std::int32_t> order(static_cast<std::size_t>(rows));
-    for (std::int32_t row = 1; row <= rows; ++row) {
-        number[static_cast<std::size_t>(row)] = LeadingNumber(planets.GetCellStr(pcol::kNumber, row));
-        order[static_cast<std::size_t>(row) - 1] = row;
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// The real-number conversion of a cell trimmed of blanks. Cells the report
+// writes ("-12.34": up to 15 digits, at most two decimals) are read directly:
+// digits / 100 is exact to the last bit, as the general conversion gives.
+std::optional<double> CellNumber(const qsStringGrid& grid, int col, int row)
+{
+    const std::string_view text = TrimBlanks(grid.Cell(col, row));
+    std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    std::int64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else if (c >= '0' && c <= '9' && count < 15 && decimals < 2) {
+            digits = digits * 10 + (c - '0');
+            ++count;
+            decimals += decimals >= 0 ? 1 : 0;
+        } else {
+            return StrToDouble(text);
+        }
     }
-    std::stable_sort(order.begin(), order.end(), [&number](std::int32_t a, std::int32_t b) {
-        return number[static_cast<std::size_t>(a)] < number[static_cast<std::size_t>(b)];
-    });
+    if (count == 0)
+        return StrToDouble(text);
+    const double scale[] = {1, 10, 100};
+    const double value = static_cast<double>(digits) / scale[decimals < 0 ? 0 : decimals];
+    return text[0] == '-' ? -value : value;
+}
+
+// A cell read as GetCellFloat reads it: 0 when it does not convert.
+double CellValue(const qsStringGrid& grid, int col, int row) { return CellNumber(grid, col, row).value_or(0); }
+
+// Rows in the order of their planet numbers, as a sort by column 0 puts them.
+std::vector<std::int32_t> ByNumber(const TListPlanets& planets, const std::vector<std::int32_t>& rows)
+{
+    std::vector<std::pair<double, std::int32_t>> keyed;
+    for (std::int32_t row : rows)
+        keyed.push_back({LeadingNumber(planets.GetCellStr(pcol::kNumber, row)), row});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::int32_t> order;
+    for (const auto& [number, row] : keyed)
+        order.push_back(row);
     return order;
 }
 
@@ -47,13 +87,13 @@ bool OffMap(const SurveyPoint& p, double sizeMap)
     return !p.placed || p.x < 0 || p.y < 0 || p.x > sizeMap || p.y > sizeMap;
 }
 
-void FindHomeWorlds(const TListPlanets& planets, const TListRaces& races, SurveyResult& result,
-                    const std::vector<SurveyPoint>& points)
+// sized: the rows whose Size reads exactly 1000, in table order.
+void FindHomeWorlds(const TListPlanets& planets, const TListRaces& races, const std::vector<std::int32_t>& sized,
+                    const std::vector<SurveyPoint>& points, SurveyResult& result)
 {
     std::unordered_map<std::string, std::int32_t> firstHomeWorld;
-    for (std::int32_t row : RowsByNumber(planets))
-        if (planets.GetCellFloat(pcol::kSize, row) == kHomeWorldSize)
-            firstHomeWorld.emplace(planets.GetCellStr(pcol::kRace, row), row);
+    for (std::int32_t row : ByNumber(planets, sized))
+        firstHomeWorld.emplace(planets.GetCellStr(pcol::kRace, row), row);
     for (std::int32_t raceRow = 1; raceRow < races.RowCount(); ++raceRow) {
         const std::string name = races.GetCellStr(rcol::kName, raceRow);
         // The one empty row of a table that loaded no race is no race.
@@ -104,8 +144,8 @@ void CountNeighbourhoods(const TListPlanets& planets, std::vector<HomeWorldFindi
                 geometry.Distance(here, points[row]) > radius)
                 return;
             ++finding.planetsWithin;
-            finding.sizeSum += planets.GetCellFloat(pcol::kSize, static_cast<int>(row));
-            finding.resSum += planets.GetCellFloat(pcol::kRes, static_cast<int>(row));
+            finding.sizeSum += CellValue(planets, pcol::kSize, static_cast<int>(row));
+            finding.resSum += CellValue(planets, pcol::kRes, static_cast<int>(row));
         });
     }
 }
@@ -145,17 +185,22 @@ ClosePairs FindClosePairs(const std::vector<SurveyPoint>& points, double minDist
     const SurveyGrid grid(normalised, minDistance, geometry);
     std::vector<ClosePair>& found = result.pairs;
     bool stopped = false;
-    grid.ForEachCell([&](SurveyGrid::Span cell, const std::vector<SurveyGrid::Span>& near) {
+    // Far enough above D squared that no rounding of the sum rejects a pair
+    // whose distance is below D.
+    const double nearEnough = minDistance * minDistance * (1 + 1e-9);
+    grid.ForEachCell([&](SurveyGrid::Span cell, const SurveyGrid::Near& near) {
         for (std::size_t i = cell.begin; i < cell.end && !stopped; ++i) {
             const std::uint32_t a = grid.At(i);
-            const SurveyPoint& pa = normalised[a];
+            const SurveyPoint& pa = grid.PointAt(i);
             for (const SurveyGrid::Span& span : near) {
                 for (std::size_t j = span.begin; j < span.end; ++j) {
                     const std::uint32_t b = grid.At(j);
                     if (b <= a)
                         continue;
-                    const SurveyPoint& pb = normalised[b];
-                    if (geometry.AxisDelta(pa.x, pb.x) >= minDistance || geometry.AxisDelta(pa.y, pb.y) >= minDistance)
+                    const SurveyPoint& pb = grid.PointAt(j);
+                    const double dx = geometry.AxisDelta(pa.x, pb.x);
+                    const double dy = geometry.AxisDelta(pa.y, pb.y);
+                    if (dx >= minDistance || dy >= minDistance || dx * dx + dy * dy > nearEnough)
                         continue;
                     const double d = geometry.Distance(pa, pb);
                     if (d < minDistance)
@@ -176,8 +221,8 @@ ClosePairs FindClosePairs(const std::vector<SurveyPoint>& points, double minDist
 
 SurveyPoint PlanetPosition(const TListPlanets& planets, std::int32_t row)
 {
-    const std::optional<double> x = StrToDouble(planets.GetCellStr(pcol::kX, row));
-    const std::optional<double> y = StrToDouble(planets.GetCellStr(pcol::kY, row));
+    const std::optional<double> x = CellNumber(planets, pcol::kX, row);
+    const std::optional<double> y = CellNumber(planets, pcol::kY, row);
     SurveyPoint point;
     if (x && y && std::isfinite(*x) && std::isfinite(*y))
         point = {*x, *y, true};
@@ -192,14 +237,18 @@ SurveyResult RunSurvey(const TListPlanets& planets, const TListRaces& races, con
     const std::int32_t rows = planets.RowCount() - 1;
     // Index = row; index 0, the captions, takes part in nothing.
     std::vector<SurveyPoint> points(static_cast<std::size_t>(rows) + 1);
+    std::vector<std::int32_t> homeWorldSized;
+    // One pass over the rows, which lie apart in memory.
     for (std::int32_t row = 1; row <= rows; ++row) {
         const SurveyPoint written = PlanetPosition(planets, row);
         if (OffMap(written, sizeMap))
             result.offMap.push_back(row);
         points[static_cast<std::size_t>(row)] = geometry.Normalised(written);
+        if (CellValue(planets, pcol::kSize, row) == kHomeWorldSize)
+            homeWorldSized.push_back(row);
     }
     result.close = FindClosePairs(points, settings.minDistance, geometry);
-    FindHomeWorlds(planets, races, result, points);
+    FindHomeWorlds(planets, races, homeWorldSized, points, result);
     FindNearestHomeWorlds(result.homeWorlds, points, geometry);
     CountNeighbourhoods(planets, result.homeWorlds, points, geometry, settings.radius);
     return result;

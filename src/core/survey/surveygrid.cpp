@@ -66,6 +66,52 @@ SurveyGrid::SurveyGrid(const std::vector<SurveyPoint>& points, double side, cons
     for (std::size_t i = 0; i < points.size(); ++i)
         if (points[i].placed)
             keyed.push_back({CellOf(points[i]), static_cast<std::uint32_t>(i)});
+    if (keyed.empty())
+        return;
+    Key low = keyed.front().first;
+    Key high = low;
+    for (const auto& [key, index] : keyed) {
+        low = {std::min(low.row, key.row), std::min(low.col, key.col)};
+        high = {std::max(high.row, key.row), std::max(high.col, key.col)};
+    }
+    if (joined_)
+        low = {0, 0}, high = {cellsPerSide_ - 1, cellsPerSide_ - 1};
+    // Unsigned, so that an extent beyond 64 bits cannot pass for a small one.
+    const auto rows = static_cast<std::uint64_t>(high.row) - static_cast<std::uint64_t>(low.row) + 1;
+    const auto cols = static_cast<std::uint64_t>(high.col) - static_cast<std::uint64_t>(low.col) + 1;
+    const std::uint64_t budget = 4 * static_cast<std::uint64_t>(keyed.size()) + 64;
+    if (rows <= budget && cols <= budget && rows * cols <= budget) {
+        first_ = low;
+        rows_ = static_cast<std::int64_t>(rows);
+        cols_ = static_cast<std::int64_t>(cols);
+        BuildDense(keyed);
+    } else {
+        BuildSparse(keyed);
+    }
+    sorted_.reserve(order_.size());
+    for (std::uint32_t index : order_)
+        sorted_.push_back(points[index]);
+}
+
+void SurveyGrid::BuildDense(const std::vector<std::pair<Key, std::uint32_t>>& keyed)
+{
+    dense_ = true;
+    std::vector<std::size_t> slot(keyed.size());
+    start_.assign(static_cast<std::size_t>(rows_ * cols_) + 1, 0);
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        const Key& key = keyed[i].first;
+        slot[i] = static_cast<std::size_t>((key.row - first_.row) * cols_ + (key.col - first_.col));
+        ++start_[slot[i] + 1];
+    }
+    std::partial_sum(start_.begin(), start_.end(), start_.begin());
+    std::vector<std::size_t> next(start_.begin(), start_.end() - 1);
+    order_.resize(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        order_[next[slot[i]]++] = keyed[i].second;
+}
+
+void SurveyGrid::BuildSparse(std::vector<std::pair<Key, std::uint32_t>>& keyed)
+{
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         return a.first < b.first || (a.first == b.first && a.second < b.second);
     });
@@ -88,36 +134,65 @@ std::int64_t SurveyGrid::AxisCell(double value) const
 
 SurveyGrid::Key SurveyGrid::CellOf(const SurveyPoint& point) const { return {AxisCell(point.y), AxisCell(point.x)}; }
 
-std::vector<std::int64_t> SurveyGrid::NearAxis(std::int64_t cell) const
+SurveyGrid::Key SurveyGrid::KeyOfSlot(std::size_t slot) const
 {
-    std::vector<std::int64_t> near;
+    const auto s = static_cast<std::int64_t>(slot);
+    return {first_.row + s / cols_, first_.col + s % cols_};
+}
+
+// The cells before, at and after one on an axis, each once; in a dense grid
+// only those inside the array.
+SurveyGrid::Axis SurveyGrid::NearAxis(std::int64_t cell, std::int64_t first, std::int64_t count) const
+{
+    Axis near;
     for (std::int64_t step = -1; step <= 1; ++step) {
         std::int64_t n = cell + step;
         if (joined_)
             n = (n + cellsPerSide_) % cellsPerSide_;
-        if (std::find(near.begin(), near.end(), n) == near.end())
-            near.push_back(n);
+        else if (dense_ && (n < first || n >= first + count))
+            continue;
+        bool seen = false;
+        for (int i = 0; i < near.count; ++i)
+            seen = seen || near.cells[i] == n;
+        if (!seen)
+            near.cells[near.count++] = n;
     }
-    std::sort(near.begin(), near.end());
+    // In order, for the walk along a sparse grid's row; only a wrap can
+    // leave them out of order.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i + 1 < near.count; ++i)
+            if (near.cells[i] > near.cells[i + 1])
+                std::swap(near.cells[i], near.cells[i + 1]);
     return near;
 }
 
-std::vector<SurveyGrid::Span> SurveyGrid::NearSpans(const Key& key) const
+SurveyGrid::Near SurveyGrid::NearOf(const Key& key) const
 {
-    std::vector<Span> spans;
-    const std::vector<std::int64_t> cols = NearAxis(key.col);
-    for (std::int64_t row : NearAxis(key.row)) {
+    Near near;
+    const Axis rows = NearAxis(key.row, first_.row, rows_);
+    const Axis cols = NearAxis(key.col, first_.col, cols_);
+    for (int r = 0; r < rows.count; ++r) {
+        const std::int64_t row = rows.cells[r];
+        if (dense_) {
+            for (int c = 0; c < cols.count; ++c) {
+                const auto slot = static_cast<std::size_t>((row - first_.row) * cols_ + (cols.cells[c] - first_.col));
+                if (start_[slot] < start_[slot + 1])
+                    near.spans[near.count++] = {start_[slot], start_[slot + 1]};
+            }
+            continue;
+        }
         // The cells of one row are consecutive in key order.
-        auto it = std::lower_bound(cells_.begin(), cells_.end(), Key{row, cols.front()},
+        auto it = std::lower_bound(cells_.begin(), cells_.end(), Key{row, cols.cells[0]},
                                    [](const Cell& cell, const Key& k) { return cell.key < k; });
-        for (std::int64_t col : cols) {
-            while (it != cells_.end() && it->key < Key{row, col})
+        for (int c = 0; c < cols.count; ++c) {
+            const Key wanted{row, cols.cells[c]};
+            while (it != cells_.end() && it->key < wanted)
                 ++it;
-            if (it != cells_.end() && it->key == Key{row, col})
-                spans.push_back({it->begin, it->end});
+            if (it != cells_.end() && it->key == wanted)
+                near.spans[near.count++] = {it->begin, it->end};
         }
     }
-    return spans;
+    return near;
 }
 
 } // namespace quendril
