@@ -115,6 +115,8 @@ void MapPanel::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
+    if (!survey_.empty() && model_)
+        survey_.paint(painter, markers_, model_->Scale(), quendril::TMapModel::kMargin, event->rect());
     PaintMap(painter, event->rect(), markers_, &overlay_, model_);
     if (hasFocus())
         paintFocusFrame(painter);
@@ -229,7 +231,14 @@ void MapPanel::ShapeMouseDown(int number)
     Platform::instance().showMessage(this, fromCp1251(hint));
 }
 
-void MapPanel::Panel5DragOver(const QPoint& pos) { model_->DragOver(dragged_, pos.x(), pos.y()); }
+void MapPanel::Panel5DragOver(const QPoint& pos)
+{
+    model_->DragOver(dragged_, pos.x(), pos.y());
+    // Their lines and circles reach beyond the pixels the markers repaint.
+    if (survey_.touches(dragged_) ||
+        std::any_of(pressed_.begin(), pressed_.end(), [this](const Marker& m) { return survey_.touches(m.number); }))
+        update();
+}
 
 void MapPanel::ShapeEndDrag()
 {

@@ -2,6 +2,7 @@
 // Panel5: the black map. It owns the planet markers and paints and hit-tests
 // them itself; one widget for all markers keeps a big universe responsive.
 #include "mapoverlay.h"
+#include "surveyoverlay.h"
 #include "markerset.h"
 
 #include <QFrame>
@@ -56,6 +57,10 @@ public:
     void followCircle();
     // The ruler's length and the range circle's count, for the status bar.
     QString overlayStatusText() const;
+    // The survey's findings, drawn under everything else until replaced; an
+    // empty one draws nothing.
+    void setSurveyOverlay(SurveyOverlay overlay);
+    const SurveyOverlay& surveyOverlay() const { return survey_; }
 
 signals:
     // The pointer over the bare panel, for LabelXY.
@@ -100,4 +105,5 @@ private:
     std::uint64_t circleRevision_ = 0;
     std::int32_t circleCount_ = 0;
     QString overlayStatus_;
+    SurveyOverlay survey_;
 };

@@ -70,6 +70,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent, bool startNow)
     createMapModel();
     createMenus();
     createHistory();
+    createSurveyPane();
     createDialogs();
     linkDocuments();
     setUpKeyboard();

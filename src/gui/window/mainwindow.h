@@ -7,14 +7,17 @@
 #include "listraces.h"
 #include "platform.h"
 #include "recoveryfile.h"
+#include "survey.h"
 #include "vexmorreport.h"
 
 #include <QColor>
 #include <QList>
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 class QAction;
+class QDockWidget;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -27,6 +30,7 @@ class ReportPage;
 class SplitPane;
 class SplitterBar;
 class StringGridView;
+class SurveyPane;
 class TAboutBox;
 class OpenProgress;
 namespace quendril {
@@ -75,6 +79,13 @@ public:
     void PopInd1Click();    // "Изменить Size, Pop, Ind": the planet's size
     void N13Click();        // "Контроль ошибочных символов": the bad-character check
     void LabelHWDblClick(); // double click on the "HW" label: hide it
+    void Survey1Click();    // "Проверка расстановки…": open the survey pane and run the survey
+
+    // The survey from the pane's fields; false when a field is refused,
+    // which the pane then says, keeping its last findings.
+    bool RunSurveyFromPane();
+    // A double click on a finding: its planet on the map, as a click on its row.
+    void SurveyFindingDblClick(const QByteArray& planetNumberText);
 
     // Map navigation, in the map menu.
     void NZoomInClick();    // "Масштаб" / "Крупнее" (Ctrl+=)
@@ -147,6 +158,8 @@ public:
     StringGridView* LRacesView = nullptr;
     ReportPage* GRepPage = nullptr;
     OpenProgress* OpenProgress1 = nullptr;
+    QDockWidget* SurveyDock = nullptr;
+    SurveyPane* Survey = nullptr;
 
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
@@ -180,6 +193,7 @@ public:
     QAction* NRadius = nullptr;
     QAction* NExport = nullptr;
     QLabel* LabelRuler = nullptr; // the ruler's length and the range circle's count
+    QAction* Survey1 = nullptr;
 
     // The history of every edit, its menu items and shortcuts, and the
     // recovery file of edits not saved at closing.
@@ -252,10 +266,18 @@ private:
     std::string baseFingerprint_;
     std::unique_ptr<quendril::Recovery> pendingRecovery_;
     QString recoveryRefusal_;
+    void createSurveyPane();
+    void readSurveySettings();
+    // After an edit, with the settings of the last run, while the pane is open.
+    void rerunSurvey();
+    void showSurvey(const quendril::SurveySettings& settings);
 
     QString appDirOverride_;
     TAboutBox* aboutBox_ = nullptr;
     QList<QAction*> commands_;
     bool opening_ = false;
     QString findText_;
+    std::optional<quendril::SurveySettings> surveySettings_;
+    bool surveyInputsRead_ = false;
+    bool surveyShowing_ = false;
 };

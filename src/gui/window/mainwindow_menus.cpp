@@ -42,6 +42,7 @@ void TForm1::createMapMenu()
     N4 = addCommand(alignMenu, "N4", QStringLiteral("по высоте"), &TForm1::N4Click);
     createNavigationMenu();
     N10 = addSeparator(PopupMenu1, "N10");
+    Survey1 = addCommand(PopupMenu1, "Survey1", QStringLiteral("Проверка расстановки…"), &TForm1::Survey1Click);
     N11 = addCommand(PopupMenu1, "N11", QStringLiteral("?"), &TForm1::N11Click);
     attachMenu(Panel5, PopupMenu1);
 }

@@ -231,6 +231,7 @@ bool TForm1::OpenReportFile(const QString& fileName)
     CreateMarkers();
     RefreshMap();
     noteOpenedReport(fileName);
+    rerunSurvey();
     return true;
 }
 

@@ -1,0 +1,112 @@
+#include "surveylistmodel.h"
+
+#include "cp1251.h"
+#include "numbers.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+namespace {
+
+// A cell that is a number sorts by its value, before every text.
+struct SortKey {
+    std::optional<double> number;
+    const std::string* text;
+    bool operator<(const SortKey& other) const
+    {
+        if (number && other.number)
+            return *number < *other.number;
+        if (number || other.number)
+            return number.has_value();
+        return *text < *other.text;
+    }
+};
+
+SortKey keyOf(const std::string& cell)
+{
+    if (cell == quendril::kSurveyNoValue)
+        return {-std::numeric_limits<double>::infinity(), &cell};
+    return {quendril::StrToDouble(cell), &cell};
+}
+
+} // namespace
+
+SurveyListModel::SurveyListModel(std::vector<std::string> captions, QObject* parent) : QAbstractTableModel(parent)
+{
+    section_.captions = std::move(captions);
+}
+
+void SurveyListModel::setSection(quendril::SurveySection section)
+{
+    beginResetModel();
+    section_ = std::move(section);
+    applyOrder();
+    endResetModel();
+}
+
+const std::vector<std::string>& SurveyListModel::cellsAt(int row) const
+{
+    static const std::vector<std::string> none;
+    if (row < 0 || row >= static_cast<int>(order_.size()))
+        return none;
+    return section_.rows[static_cast<std::size_t>(order_[static_cast<std::size_t>(row)])];
+}
+
+int SurveyListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(order_.size());
+}
+
+int SurveyListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(section_.captions.size());
+}
+
+QVariant SurveyListModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    const std::vector<std::string>& cells = cellsAt(index.row());
+    if (index.column() < 0 || index.column() >= static_cast<int>(cells.size()))
+        return {};
+    return fromCp1251(cells[static_cast<std::size_t>(index.column())]);
+}
+
+QVariant SurveyListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (section < 0 || section >= static_cast<int>(section_.captions.size()))
+        return {};
+    return fromCp1251(section_.captions[static_cast<std::size_t>(section)]);
+}
+
+void SurveyListModel::sort(int column, Qt::SortOrder order)
+{
+    emit layoutAboutToBeChanged();
+    sortColumn_ = column;
+    sortOrder_ = order;
+    applyOrder();
+    emit layoutChanged();
+}
+
+void SurveyListModel::applyOrder()
+{
+    order_.resize(section_.rows.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    if (sortColumn_ < 0 || sortColumn_ >= static_cast<int>(section_.captions.size()))
+        return;
+    const auto col = static_cast<std::size_t>(sortColumn_);
+    std::vector<SortKey> keys;
+    keys.reserve(section_.rows.size());
+    for (const std::vector<std::string>& row : section_.rows)
+        keys.push_back(keyOf(row[col]));
+    // Equal keys keep the core's order, in either direction.
+    if (sortOrder_ == Qt::AscendingOrder)
+        std::stable_sort(order_.begin(), order_.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
+    else
+        std::stable_sort(order_.begin(), order_.end(), [&keys](int a, int b) { return keys[b] < keys[a]; });
+}

@@ -1,0 +1,35 @@
+#pragma once
+// One section of the survey as a sortable list: the cells come as the core
+// wrote them; a click on a caption sorts by that column (as numbers where the
+// cells are numbers, "-" first), and a new result keeps the chosen order.
+#include "surveytext.h"
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+class SurveyListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit SurveyListModel(std::vector<std::string> captions, QObject* parent = nullptr);
+
+    void setSection(quendril::SurveySection section);
+    const quendril::SurveySection& section() const { return section_; }
+    // The cells of a shown row, as the core wrote them.
+    const std::vector<std::string>& cellsAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Column -1: the core's own order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    void applyOrder();
+
+    quendril::SurveySection section_;
+    std::vector<int> order_; // shown row -> section row
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+};

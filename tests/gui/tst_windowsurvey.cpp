@@ -1,0 +1,263 @@
+// The survey pane in the window: opening it, its findings on the map, the
+// rerun after a drop and a size edit, bad input, the remembered settings and
+// the double click that leads to a planet.
+#include "inisettings.h"
+#include "mapmodel.h"
+#include "reportformat.h"
+#include "surveylistmodel.h"
+#include "surveypane.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace quendril;
+using quendril::testing_map::PlanetSpec;
+
+namespace {
+
+// A 200-unit map on a 440-pixel panel: 2 pixels per unit. Defaults D = 2, R = 20.
+// Planets 2 and 3 stand 1 apart; Alpha's home world 1 has planet 4 within 20.
+const std::vector<PlanetSpec> kPlanets = {{"1", "100", "100", "1000", "Alpha"}, {"2", "40", "40", "8", "Beta"},
+                                          {"3", "41", "40", "8", "Uninhabited"}, {"4", "110", "100", "50", "Beta"},
+                                          {"5", "-3", "150", "8", "Uninhabited"}};
+
+using Cells = std::vector<std::string>;
+
+Cells rowOf(const SurveyListModel* model, int row)
+{
+    Cells cells;
+    for (int col = 0; col < model->columnCount(); ++col)
+        cells.push_back(model->data(model->index(row, col)).toString().toStdString());
+    return cells;
+}
+
+} // namespace
+
+// A double click as a hand gives it: a click, then the second press.
+void doubleClick(QTableView* view, const QModelIndex& index)
+{
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+class TestWindowSurvey : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { f = std::make_unique<WindowFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void paneIsHiddenAtStartAndOpensFromTheMapMenuBeforeAbout()
+    {
+        TForm1& w = f->show();
+        QVERIFY(!w.SurveyDock->isVisible());
+        const QList<QAction*> items = w.PopupMenu1->actions();
+        QCOMPARE(items.indexOf(w.Survey1) + 1, items.indexOf(w.N11));
+        QCOMPARE(w.Survey1->text(), QStringLiteral("Проверка расстановки…"));
+        const int mapWidth = w.Panel5->width();
+        QVERIFY(f->open({"Alpha", "Beta"}, kPlanets));
+        w.Survey1->trigger();
+        QVERIFY(w.SurveyDock->isVisible());
+        QCOMPARE(w.Panel5->width(), mapWidth); // the map keeps its size
+        SurveyPane* pane = w.Survey;
+        QCOMPARE(pane->minDistanceText(), QStringLiteral("2"));
+        QCOMPARE(pane->radiusText(), QStringLiteral("20"));
+        QVERIFY(!pane->joinedEdges());
+        QCOMPARE(pane->models[0]->rowCount(), 1);
+        QCOMPARE(rowOf(pane->models[0], 0), (Cells{"2", "3", "1.00"}));
+        QCOMPARE(rowOf(pane->models[1], 0), (Cells{"5", "-3", "150"}));
+        QCOMPARE(rowOf(pane->models[2], 0), (Cells{"Alpha", "1", "-", "-", "1", "50.00", "1.00"}));
+        QCOMPARE(rowOf(pane->models[2], 1), (Cells{"Beta", "-", "-", "-", "-", "-", "-"}));
+        QCOMPARE(pane->summaryLabel->text(),
+                 QStringLiteral("Близких пар: 1; вне карты: 1; планет в радиусе R у HW: от 1 до 1, отношение 1.00"));
+        QCOMPARE(w.Panel5->surveyOverlay().lines(), (std::vector<std::pair<int, int>>{{2, 3}}));
+        QCOMPARE(w.Panel5->surveyOverlay().circles(), std::vector<int>{1});
+        // Closing the pane takes its drawing off the map.
+        w.SurveyDock->close();
+        QVERIFY(w.Panel5->surveyOverlay().empty());
+    }
+
+    void dropReruns()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kPlanets));
+        w.Survey1->trigger();
+        QCOMPARE(w.Survey->models[0]->rowCount(), 1);
+        f->drag(3, QPoint(300, 380)); // planet 3 far from planet 2
+        QCOMPARE(w.Survey->models[0]->rowCount(), 0);
+        QVERIFY(w.Panel5->surveyOverlay().lines().empty());
+        QVERIFY(w.Survey->summaryLabel->text().startsWith(QStringLiteral("Близких пар: 0;")));
+        // Undoing the drop brings the pair back; redoing it takes it away.
+        w.Undo1Click();
+        QCOMPARE(w.Survey->models[0]->rowCount(), 1);
+        QCOMPARE(w.Panel5->surveyOverlay().lines().size(), std::size_t(1));
+        w.Redo1Click();
+        QCOMPARE(w.Survey->models[0]->rowCount(), 0);
+        // Dropped next to planet 4 (corner 240, 220; 5-pixel markers): a new pair.
+        f->drag(3, QPoint(f->marker(4)->left + 1, f->marker(4)->top));
+        QCOMPARE(w.Survey->models[0]->rowCount(), 1);
+        QCOMPARE(Cells(rowOf(w.Survey->models[0], 0)).at(1), std::string("4"));
+        QCOMPARE(w.Panel5->surveyOverlay().lines(), (std::vector<std::pair<int, int>>{{3, 4}}));
+        // A new opening runs it again on the new report.
+        QVERIFY(w.OpenReportFile(WindowFixture::fixture("smaller.rep")));
+        QCOMPARE(w.Survey->models[0]->rowCount(), 0);
+        QCOMPARE(rowOf(w.Survey->models[2], 0).at(0), std::string("Drakkar"));
+        QVERIFY(f->open({"Alpha", "Beta"}, kPlanets));
+        QCOMPARE(w.Survey->models[0]->rowCount(), 1);
+        // A drop while the pane is closed changes nothing there.
+        w.SurveyDock->close();
+        f->drag(3, QPoint(300, 380));
+        QCOMPARE(w.Survey->models[0]->rowCount(), 1);
+    }
+
+    void sizeEditReruns()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kPlanets));
+        w.Survey1->trigger();
+        w.SelectPlanetRow(4);
+        f->platform.inputAnswers = {QStringLiteral("1E3")};
+        w.PopInd1Click();
+        QCOMPARE(rowOf(w.Survey->models[2], 1), (Cells{"Beta", "4", "1", "10.00", "1", "1000.00", "1.00"}));
+        QCOMPARE(w.Panel5->surveyOverlay().circles(), (std::vector<int>{1, 4}));
+    }
+
+    void badInputNamesTheFieldAndKeepsTheFindings()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kPlanets));
+        w.Survey1->trigger();
+        SurveyPane* pane = w.Survey;
+        const QString summary = pane->summaryLabel->text();
+        const struct {
+            const char* minDistance;
+            const char* radius;
+            const char* named;
+        } cases[] = {{"abc", "20", "Расстояние D"}, {"0", "20", "Расстояние D"}, {"2,5", "20", "Расстояние D"},
+                     {"2", "-1", "Радиус R"},      {"2", "", "Радиус R"},     {"2", "1e999", "Радиус R"}};
+        for (const auto& c : cases) {
+            pane->minDistanceEdit->setText(QString::fromUtf8(c.minDistance));
+            pane->radiusEdit->setText(QString::fromUtf8(c.radius));
+            QTest::mouseClick(pane->runButton, Qt::LeftButton);
+            QVERIFY2(pane->problemLabel->isVisibleTo(pane), c.minDistance);
+            QVERIFY2(pane->problemLabel->text().contains(QString::fromUtf8(c.named)), qPrintable(pane->problemLabel->text()));
+            QCOMPARE(pane->summaryLabel->text(), summary);
+            QCOMPARE(pane->models[0]->rowCount(), 1);
+            QCOMPARE(w.Panel5->surveyOverlay().lines().size(), std::size_t(1));
+        }
+        // The rerun after a drop keeps to the last accepted values.
+        f->drag(2, QPoint(f->marker(2)->left, f->marker(2)->top));
+        QCOMPARE(pane->models[0]->rowCount(), 1);
+        pane->minDistanceEdit->setText(QStringLiteral(" 0.5 "));
+        pane->radiusEdit->setText(QStringLiteral("20"));
+        QTest::mouseClick(pane->runButton, Qt::LeftButton);
+        QVERIFY(!pane->problemLabel->isVisibleTo(pane));
+        QCOMPARE(pane->models[0]->rowCount(), 0);
+    }
+
+    void settingsAreRememberedInTheirOwnSection()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kPlanets));
+        w.Survey1->trigger();
+        w.Survey->setInputs(QStringLiteral("3.5"), QStringLiteral("7"), true);
+        QTest::mouseClick(w.Survey->runButton, Qt::LeftButton);
+        const QString ini = w.settingsFileForRead();
+        QCOMPARE(ReadIniString(ini, QStringLiteral("SURVEY"), QStringLiteral("MinDistance"), QString()),
+                 QStringLiteral("3.5"));
+        QCOMPARE(ReadIniString(ini, QStringLiteral("SURVEY"), QStringLiteral("Radius"), QString()), QStringLiteral("7"));
+        QCOMPARE(ReadIniString(ini, QStringLiteral("SURVEY"), QStringLiteral("JoinedEdges"), QString()),
+                 QStringLiteral("1"));
+        QVERIFY(!ReadIniString(ini, QStringLiteral("COMMON"), QStringLiteral("FileNameRep"), QString()).isEmpty());
+        f->window.reset();
+        TForm1& again = f->show(); // reopens the remembered report
+        again.Survey1->trigger();
+        QCOMPARE(again.Survey->minDistanceText(), QStringLiteral("3.5"));
+        QCOMPARE(again.Survey->radiusText(), QStringLiteral("7"));
+        QVERIFY(again.Survey->joinedEdges());
+        QCOMPARE(again.Survey->models[0]->rowCount(), 1);
+    }
+
+    void doubleClickLeadsToThePlanet()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kPlanets));
+        w.Survey1->trigger();
+        w.TN1->setCurrentIndex(1);
+        QTableView* list = w.Survey->lists[0];
+        const QModelIndex b = w.Survey->models[0]->index(0, 1);
+        doubleClick(list, b);
+        QCOMPARE(w.TN1->currentIndex(), 0);
+        QCOMPARE(w.LPlanets.Row(), 3);
+        QCOMPARE(f->marker(3)->outlineColor, kLime);
+        // The home-world list leads to the nearest column's planet, or to the home world.
+        QTableView* homes = w.Survey->lists[2];
+        const QModelIndex race = w.Survey->models[2]->index(0, 0);
+        doubleClick(homes, race);
+        QCOMPARE(w.LPlanets.Row(), 1);
+        QCOMPARE(w.LRaces.GetCellStr(rcol::kName, w.LRaces.Row()), std::string("Alpha"));
+        QCOMPARE(f->marker(3)->outlineColor, f->marker(3)->fill);
+    }
+
+    void linesLieUnderTheMarkersAndTakeNoMouse()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, {{"1", "50", "50", "8", "Alpha"}, {"2", "90", "50", "8", "Beta"}}));
+        w.Survey1->trigger();
+        w.Survey->setInputs(QStringLiteral("50"), QStringLiteral("20"), false);
+        QTest::mouseClick(w.Survey->runButton, Qt::LeftButton);
+        QCOMPARE(w.Panel5->surveyOverlay().lines().size(), std::size_t(1));
+        const QRect a = w.Panel5->markerRect(*f->marker(1));
+        const QRect b = w.Panel5->markerRect(*f->marker(2));
+        const QImage map = w.Panel5->grab().toImage();
+        const int y = a.center().y();
+        const int x = (a.right() + b.left()) / 2;
+        const QColor line = std::max(map.pixelColor(x, y).red(), map.pixelColor(x, y + 1).red()) ==
+                                    map.pixelColor(x, y).red()
+                                ? map.pixelColor(x, y)
+                                : map.pixelColor(x, y + 1);
+        QVERIFY2(line.red() > 100 && line.green() < 60, qPrintable(line.name()));
+        QCOMPARE(map.pixelColor(a.center()), QColor(192, 192, 192)); // the marker is on top
+        // A press on the line is a press on the bare map.
+        QTest::mousePress(w.Panel5, Qt::LeftButton, {}, QPoint(x, y));
+        QCOMPARE(w.Panel5->draggedMarker(), 0);
+        QTest::mouseRelease(w.Panel5, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mousePress(w.Panel5, Qt::LeftButton, {}, a.center());
+        QCOMPARE(w.Panel5->draggedMarker(), 1);
+        QTest::mouseRelease(w.Panel5, Qt::LeftButton, {}, a.center());
+    }
+
+    void listsSortByTheClickedColumn()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, {{"1", "10", "10", "8", "Alpha"}, {"2", "12", "10", "8", "Beta"},
+                                            {"3", "10.5", "10", "8", "Beta"}, {"10", "50", "50", "8", "Beta"},
+                                            {"9", "50", "51", "8", "Beta"}}));
+        w.Survey1->trigger();
+        w.Survey->setInputs(QStringLiteral("3"), QStringLiteral("20"), false);
+        QTest::mouseClick(w.Survey->runButton, Qt::LeftButton);
+        SurveyListModel* close = w.Survey->models[0];
+        QCOMPARE(close->rowCount(), 4);
+        QCOMPARE(rowOf(close, 0), (Cells{"1", "3", "0.50"})); // the core's order first
+        w.Survey->lists[0]->sortByColumn(0, Qt::DescendingOrder);
+        QCOMPARE(rowOf(close, 0), (Cells{"9", "10", "1.00"})); // 9 and 10 as numbers
+        // A rerun keeps the chosen order.
+        f->drag(2, QPoint(f->marker(2)->left, f->marker(2)->top));
+        QCOMPARE(rowOf(close, 0).front(), std::string("9"));
+    }
+
+private:
+    std::unique_ptr<WindowFixture> f;
+};
+
+QTEST_MAIN(TestWindowSurvey)
+#include "tst_windowsurvey.moc"
