@@ -284,7 +284,7 @@ std::int32_t TMapModel::SelectCell(std::int32_t /*col*/, std::int32_t row)
     markers_.SetOutline(b, kLime, marker->width);
     if (row == current)
         return 0;
-    races_.SelectRace(planets_.GetCellStr(pcol::kRace, row));
+    races_.SelectRace(planets_.CellStr(pcol::kRace, row));
     return SelectingFromMap ? 0 : b;
 }
 

@@ -116,7 +116,20 @@ void TListRaces::SetCaptions()
 
 std::int32_t TListRaces::SelectRace(std::string_view name)
 {
-    int row = FindRow(kMatchEqual, rcol::kName, name);
+    // A pass that selects a million planets asks for the same few races:
+    // the rows found are kept until the table's rows next change.
+    if (foundRevision_ != DataRevision() || found_.size() > 4096) {
+        found_.clear();
+        foundRevision_ = DataRevision();
+    }
+    auto known = found_.find(name);
+    int row;
+    if (known != found_.end()) {
+        row = known->second;
+    } else {
+        row = FindRow(kMatchEqual, rcol::kName, name);
+        found_.emplace(std::string(name), row);
+    }
     if (row > 0)
         SetRow(row);
     return row;

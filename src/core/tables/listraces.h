@@ -2,6 +2,11 @@
 // TListRaces: the "Status of Players" block of the linked report.
 #include "stringgrid.h"
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace quendril {
 
 class TVexmorReport;
@@ -33,6 +38,12 @@ private:
     std::int32_t racesL_ = -1;
     double sumPop_ = 0;
     TVexmorReport* report_ = nullptr;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> found_;
+    std::uint64_t foundRevision_ = ~std::uint64_t{0};
 };
 
 } // namespace quendril

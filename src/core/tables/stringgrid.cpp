@@ -186,6 +186,17 @@ int qsStringGrid::FindRow(std::uint8_t mode, int col, std::string_view text) con
 {
     if (col < 0 || col >= colCount_)
         return -1;
+    if (mode == kMatchEqual) {
+        // MatchText's own rule, both sides without blanks and never empty,
+        // without a copy of each cell.
+        const std::string_view wanted = StripBlanks(text);
+        if (wanted.empty())
+            return -1;
+        for (int row = 1; row < RowCount(); ++row)
+            if (StripBlanks(Cell(col, row)) == wanted)
+                return row;
+        return -1;
+    }
     for (int row = 1; row < RowCount(); ++row) {
         if (MatchText(mode, false, text, StripBlanks(Cell(col, row))))
             return row;

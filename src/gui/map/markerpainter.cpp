@@ -3,9 +3,15 @@
 #include "markerset.h"
 
 #include <QColor>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -18,6 +24,68 @@ QColor ToQColor(quendril::Color color)
 }
 
 int Clamped(std::int64_t value) { return static_cast<int>(std::clamp(value, -kFar, kFar)); }
+
+// Masks up to this side; larger markers (a pulse) are drawn as ellipses.
+constexpr int kLargestMask = 64;
+
+// One marker's pixels: 0 none, 1 the outline's colour, 2 the fill's; from
+// (left, top) relative to the marker's corner, since the raster engine sets
+// a few pixels outside the rectangle of a tiny ellipse.
+struct Mask {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> cells;
+};
+
+constexpr int kMaskMargin = 16;
+
+quint32 Opaque(quendril::Color color)
+{
+    return 0xFF000000u | (quendril::RedOf(color) << 16) | (quendril::GreenOf(color) << 8) | quendril::BlueOf(color);
+}
+
+// The mask is drawn by the same ellipse calls as MarkerPainter::draw, so a
+// marker blitted from it has exactly the pixels drawing it would give.
+const Mask& MaskFor(int width, int height, int ring, bool withRing)
+{
+    static std::unordered_map<std::uint64_t, Mask> masks;
+    const std::uint64_t key = (static_cast<std::uint64_t>(width) << 40) | (static_cast<std::uint64_t>(height) << 24) |
+                              (static_cast<std::uint64_t>(withRing ? std::min(ring, 0xFFFF) + 1 : 0));
+    auto found = masks.find(key);
+    if (found != masks.end())
+        return found->second;
+    QImage image(width + 2 * kMaskMargin, height + 2 * kMaskMargin, QImage::Format_RGB32);
+    image.fill(0xFF000000u);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QRect outer(kMaskMargin, kMaskMargin, width, height);
+        painter.setBrush(QColor(withRing ? 255 : 0, withRing ? 0 : 255, 0));
+        painter.drawEllipse(outer);
+        if (withRing && 2 * ring < width && 2 * ring < height) {
+            painter.setBrush(QColor(0, 255, 0));
+            painter.drawEllipse(outer.adjusted(ring, ring, -ring, -ring));
+        }
+    }
+    auto cellAt = [&image](int x, int y) -> std::uint8_t {
+        const quint32 pixel = reinterpret_cast<const quint32*>(image.constScanLine(y))[x] & 0xFFFFFFu;
+        return pixel == 0xFF0000u ? 1 : pixel == 0x00FF00u ? 2 : 0;
+    };
+    QRect used;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (cellAt(x, y))
+                used |= QRect(x, y, 1, 1);
+    Mask mask{used.left() - kMaskMargin, used.top() - kMaskMargin, used.width(), used.height(),
+              std::vector<std::uint8_t>(static_cast<std::size_t>(used.width()) * used.height())};
+    for (int y = 0; y < used.height(); ++y)
+        for (int x = 0; x < used.width(); ++x)
+            mask.cells[static_cast<std::size_t>(y) * used.width() + x] = cellAt(used.left() + x, used.top() + y);
+    return masks.emplace(key, std::move(mask)).first->second;
+}
 
 } // namespace
 
@@ -50,8 +118,64 @@ void MarkerPainter::draw(const quendril::Marker& marker)
     }
 }
 
+bool MarkerPainter::blitAll(const quendril::MarkerSet& markers, const QRect& area)
+{
+    QPaintEngine* engine = painter_.paintEngine();
+    if (!engine || !engine->paintDevice() || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    auto* image = static_cast<QImage*>(engine->paintDevice());
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QTransform transform = painter_.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()) || painter_.hasClipping() || image->devicePixelRatio() != 1.0 ||
+        painter_.compositionMode() != QPainter::CompositionMode_SourceOver || painter_.opacity() != 1.0)
+        return false;
+    const int dx = static_cast<int>(transform.dx());
+    const int dy = static_cast<int>(transform.dy());
+    // The paint event's region in the image, cut to the area asked for.
+    QRegion clip = engine->systemClip();
+    const QRect target = area.translated(dx, dy).intersected(image->rect());
+    clip = clip.isEmpty() ? QRegion(target) : clip.intersected(target);
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (const QRect& part : clip) {
+        const QRect inPanel = part.translated(-dx, -dy);
+        markers.ForEachIn(quendril::PixelRect{inPanel.x(), inPanel.y(), inPanel.width(), inPanel.height()},
+                          [&](const quendril::Marker& marker) {
+                              const QRect outer = toQRect(marker.bounds());
+                              if (outer.width() > kLargestMask || outer.height() > kLargestMask) {
+                                  painter_.setClipRect(inPanel);
+                                  draw(marker);
+                                  painter_.setClipping(false);
+                                  return;
+                              }
+                              const bool withRing = marker.outlineWidth > 0 && marker.outlineColor != marker.fill;
+                              const Mask& mask = MaskFor(outer.width(), outer.height(), marker.outlineWidth, withRing);
+                              const quint32 colors[3] = {0, Opaque(withRing ? marker.outlineColor : marker.fill),
+                                                         Opaque(marker.fill)};
+                              const QRect covered(outer.left() + mask.left + dx, outer.top() + mask.top + dy,
+                                                  mask.width, mask.height);
+                              const QRect drawn = covered.intersected(part);
+                              for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+                                  auto* line = reinterpret_cast<quint32*>(bits + y * stride);
+                                  const std::uint8_t* cells =
+                                      mask.cells.data() + static_cast<std::size_t>(y - covered.top()) * mask.width;
+                                  for (int x = drawn.left(); x <= drawn.right(); ++x)
+                                      if (const std::uint8_t cell = cells[x - covered.left()])
+                                          line[x] = colors[cell];
+                              }
+                          });
+    }
+    return true;
+}
+
 void MarkerPainter::drawAll(const quendril::MarkerSet& markers, const QRect& area)
 {
+    if (blitAll(markers, area))
+        return;
     markers.ForEachIn(quendril::PixelRect{area.x(), area.y(), area.width(), area.height()},
                       [this](const quendril::Marker& marker) { draw(marker); });
 }

@@ -24,5 +24,10 @@ public:
     static QRect toQRect(const quendril::PixelRect& rect);
 
 private:
+    // Writes the markers' pixels straight into the image the painter paints
+    // on, from a mask drawn once per size and ring; false when the painter
+    // is not a plain translated image, and drawAll then draws ellipses.
+    bool blitAll(const quendril::MarkerSet& markers, const QRect& area);
+
     QPainter& painter_;
 };
