@@ -60,7 +60,7 @@ struct OpenedReport {
     TListPlanets planets;
     MarkerSet markers;
     TMapModel model{planets, races, markers};
-    std::vector<std::string> loadedLines;
+    ReportLines loadedLines;
 
     explicit OpenedReport(int count)
     {

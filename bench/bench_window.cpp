@@ -239,7 +239,7 @@ void BM_WriteBack(benchmark::State& state)
 {
     Window window;
     window.Open(static_cast<int>(state.range(0)));
-    const std::vector<std::string> loaded = window.form->GRep.Lines;
+    const quendril::ReportLines loaded = window.form->GRep.Lines;
     Times().Measure(state, kWriteBack,
                     [&] {
                         window.form->GRep.Lines = loaded;

@@ -116,7 +116,7 @@ TEST(GeneratedReportLayout, HasEveryKindOfSectionAndMixedSpacing)
     bool tab = false;
     bool blanks = false;
     bool yourSection = false;
-    for (const std::string& line : open.report.Lines) {
+    for (std::string_view line : open.report.Lines) {
         tab = tab || line.find('\t') != std::string::npos;
         blanks = blanks || line.find("  ") != std::string::npos;
         yourSection = yourSection || line == "Your Planets";

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FUZZ_CHECK(report.GameName().empty() && report.RaceOwner().empty() && report.NumTurn() == -1);
     }
-    for (const std::string& line : report.Lines)
+    for (std::string_view line : report.Lines)
         FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos);
     // Writing the lines and reading them back gives the same lines.
     std::string written = report.TextBytes();

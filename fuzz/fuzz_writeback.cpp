@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int col = editable[data[i + 1] % 6];
         planets.SetCell(col, row, FormatTwoDecimals(data[i] * 1.25 - data[i + 1]));
     }
-    std::vector<std::string> before = report.Lines;
+    std::vector<std::string> before = report.Lines.ToVector();
     bool selecting = false;
     std::size_t shown = 0;
     WriteBackPlanets(report, planets, selecting, [&](std::size_t lines) { shown = lines; });
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (oneWordCells) {
-        std::vector<std::string> once = report.Lines;
+        std::vector<std::string> once = report.Lines.ToVector();
         WriteBackPlanets(report, planets, selecting, [](std::size_t) {});
         FUZZ_CHECK(report.Lines == once);
     }

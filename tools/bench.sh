@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds a Release tree (build-bench, or the folder given first), runs the core
-# and the window benchmark suites and prints their summary tables at the end.
-# Further arguments go to both suites (e.g. --benchmark_filter=Open).
-# Exits non-zero when a target was missed; both suites run either way.
+# Builds a Release tree (build-bench, or the folder given first), runs the core,
+# the window and the memory benchmark suites and prints their summary tables at the end.
+# Further arguments go to every suite (e.g. --benchmark_filter=Open).
+# Exits non-zero when a target was missed; every suite runs either way.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -30,10 +30,13 @@ if [ -x "$build/bench/bench_window" ]; then
 else
   echo "bench_window was not built (no Qt 6 Widgets): the window suite is skipped" | tee "$logs/window"
 fi
+"$build/bench/bench_memory" "$@" | tee "$logs/memory" || status=1
 
 echo
 echo "=== Summary, $(date -u +%Y-%m-%d) on $(nproc) CPUs ==="
 sed -n '/^Core suite/,$p' "$logs/core"
 echo
 sed -n '/^Window suite/,$p;/was not built/p' "$logs/window"
+echo
+sed -n '/^Memory suite/,$p' "$logs/memory"
 exit "$status"

@@ -12,7 +12,7 @@ using Finding = std::pair<std::size_t, std::size_t>;
 std::vector<Finding> AllFindings(const std::vector<std::string>& lines, BadCharScan* outcome = nullptr)
 {
     std::vector<Finding> found;
-    BadCharScan result = ScanBadChars(lines, [&](std::size_t line, std::size_t position) {
+    BadCharScan result = ScanBadChars(ReportLines(lines), [&](std::size_t line, std::size_t position) {
         found.emplace_back(line, position);
         return true;
     });

@@ -102,8 +102,10 @@ public:
 
     Edit TextEdit(const std::function<void(std::vector<std::string>&)>& change)
     {
-        const std::vector<std::string> before = report.Lines;
-        change(report.Lines);
+        const ReportLines before = report.Lines;
+        std::vector<std::string> lines = report.Lines.ToVector();
+        change(lines);
+        report.Lines = lines;
         Edit edit;
         edit.kind = EditKind::TextEdit;
         edit.text = DiffLines(before, report.TrailingLineBreak, report.Lines, report.TrailingLineBreak);

@@ -252,8 +252,9 @@ TEST_F(SaveFile, ReadOnlyFolderLeavesTheOldFileAlone)
     const std::string old = "old report\r\n";
     WriteBytes(target, old);
     ::chmod(target.c_str(), 0644);
-    if (::geteuid() == 0) // the file is the unprivileged user's own: only the folder refuses
+    if (::geteuid() == 0) { // the file is the unprivileged user's own: only the folder refuses
         ASSERT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
+    }
     fs::permissions(dir_, fs::perms(0555));
     const ChildSave result = SaveInChild(target.string(), "new report\r\n", true, RLIM_INFINITY);
     if (result.outcome == ChildSave::NoUnprivilegedUser)

@@ -170,7 +170,7 @@ TEST_F(ReportFile, MissingFileChangesNothing)
     TVexmorReport report;
     std::string path = Write(kPlayerHeader);
     ASSERT_TRUE(report.LoadReport(path));
-    std::vector<std::string> lines = report.Lines;
+    std::vector<std::string> lines = report.Lines.ToVector();
     EXPECT_FALSE(report.LoadReport((dir_ / "missing.rep").string()));
     EXPECT_FALSE(report.LoadReport(dir_.string())); // a folder is not a report
     EXPECT_EQ(report.FileNameReport(), path);
@@ -183,7 +183,7 @@ TEST_F(ReportFile, ParseHeaderOfAVanishedFileResetsTheHeaderAndKeepsTheLines)
     TVexmorReport report;
     const std::string path = Write(kPlayerHeader);
     ASSERT_TRUE(report.LoadReport(path));
-    const std::vector<std::string> lines = report.Lines;
+    const std::vector<std::string> lines = report.Lines.ToVector();
     fs::remove(path);
     int events = 0;
     report.OnProcessEvents = [&] { ++events; };

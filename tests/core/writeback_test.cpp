@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(SortedBy, GoldenPair,
 TEST_F(OpenedReport, UneditedPassOnlyNormalisesPlanetLines)
 {
     Open(Fixture("basic.rep"));
-    const std::vector<std::string> before = report.Lines;
+    const std::vector<std::string> before = report.Lines.ToVector();
     Run();
     ASSERT_EQ(report.Lines.size(), before.size());
     // The repeat of planet 3 takes its X and Y from the planet's row.
@@ -277,7 +277,7 @@ TEST_F(OpenedReport, WordsFrom256OnAreKeptAsTheyStood)
     OpenText(JoinCrLf(lines));
     planets.SetCell(pcol::kX, RowOf(1), "9.50");
     Run();
-    const std::string& result = report.Lines[kSmallHead.size() + 2];
+    const std::string result(report.Lines[kSmallHead.size() + 2]);
     EXPECT_EQ(result, "1 9.50 0 One 0 0 0 0" + line.substr(std::string("1 0 0 One 0 0 0 0").size()) + " " + tail + rest);
     EXPECT_EQ(SplitWords(WordDelims(), result).size(), 300u);
 }

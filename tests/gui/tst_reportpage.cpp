@@ -187,7 +187,7 @@ void TestReportPage::showDocumentKeepsPlace()
     page.verticalScrollBar()->setValue(700);
     page.horizontalScrollBar()->setValue(120);
 
-    report.Lines[0] = "changed";
+    report.Lines.Set(0, "changed");
     page.showDocument(true);
     QCOMPARE(page.document()->firstBlock().text(), QStringLiteral("changed"));
     QCOMPARE(page.verticalScrollBar()->value(), 700);
@@ -214,7 +214,7 @@ void TestReportPage::hiddenPageFillsWhenShown()
 
     // Hidden: the text leaves the page, and nothing on it counts as an edit.
     page.hide();
-    report.Lines[0] = "changed";
+    report.Lines.Set(0, "changed");
     page.showDocument(true);
     QCOMPARE(page.document()->characterCount(), 1);
     QVERIFY(page.syncToDocument());

@@ -231,7 +231,7 @@ private slots:
         w.GRepPage->showDocument(false);
         QTextCursor caret(w.GRepPage->document()->findBlockByNumber(2));
         w.GRepPage->setTextCursor(caret);
-        const std::vector<std::string> lines = w.GRep.Lines;
+        const std::vector<std::string> lines = w.GRep.Lines.ToVector();
         for (const QString& answer : answers)
             f->platform.confirmAnswers.push_back(answer == QLatin1String("ok"));
         w.N13->trigger();

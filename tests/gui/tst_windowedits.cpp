@@ -177,9 +177,9 @@ private slots:
         f->drag(16, QPoint(120, 220));
         w.N8->trigger();
         const auto line = [&](const char* start) {
-            for (const std::string& l : w.GRep.Lines)
+            for (std::string_view l : w.GRep.Lines)
                 if (l.rfind(start, 0) == 0)
-                    return l;
+                    return std::string(l);
             return std::string();
         };
         QCOMPARE(line("16 "), std::string("16 50.50 100.50 Nadir 152.94 63.78 46.45 1.83 Drive 26.55 9.13 3.35 2 77"));
@@ -229,7 +229,7 @@ private slots:
         QFETCH(QString, command);
         TForm1& w = f->show();
         QVERIFY(w.OpenReportFile(WindowFixture::fixture("good.rep")));
-        const std::vector<std::string> lines = w.GRep.Lines;
+        const std::vector<std::string> lines = w.GRep.Lines.ToVector();
         w.TN1->setCurrentIndex(1);
         editPageLine(w, QStringLiteral("Outpost"), QString::fromUtf8("\xE4\xB8\xAD"));
         f->platform.fileAnswers.push_back(f->file(QStringLiteral("out.rep")));
@@ -340,7 +340,7 @@ private slots:
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         else
             target = folder;
-        const std::vector<std::string> lines = w.GRep.Lines;
+        const std::vector<std::string> lines = w.GRep.Lines.ToVector();
         f->platform.fileAnswers.push_back(target);
         w.N7->trigger();
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -96,24 +96,14 @@ void ApplyMarkers(const std::vector<MarkerChange>& markers, EditSide side, Marke
 }
 
 // Replaces count lines at `at` with the block's lines first..first + newCount.
-void Splice(std::vector<std::string>& lines, std::size_t at, std::size_t count, const LineBlock& block,
-            std::size_t first, std::size_t newCount)
+void Splice(ReportLines& lines, std::size_t at, std::size_t count, const LineBlock& block, std::size_t first,
+            std::size_t newCount)
 {
-    at = std::min(at, lines.size());
-    count = std::min(count, lines.size() - at);
-    const std::size_t common = std::min(count, newCount);
-    for (std::size_t i = 0; i < common; ++i)
-        lines[at + i] = block.Line(first + i);
-    if (count > newCount) {
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at + common),
-                    lines.begin() + static_cast<std::ptrdiff_t>(at + count));
-    } else if (newCount > count) {
-        std::vector<std::string> added;
-        added.reserve(newCount - common);
-        for (std::size_t i = common; i < newCount; ++i)
-            added.emplace_back(block.Line(first + i));
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at + common), added.begin(), added.end());
-    }
+    std::vector<std::string_view> added;
+    added.reserve(newCount);
+    for (std::size_t i = 0; i < newCount; ++i)
+        added.push_back(block.Line(first + i));
+    lines.Replace(at, count, added);
 }
 
 void ApplyText(const TextChange& change, EditSide side, TVexmorReport& report)
@@ -185,8 +175,7 @@ Edit Reversed(const Edit& edit)
     return reversed;
 }
 
-TextChange DiffLines(const std::vector<std::string>& before, bool trailingBefore,
-                     const std::vector<std::string>& after, bool trailingAfter)
+TextChange DiffLines(const ReportLines& before, bool trailingBefore, const ReportLines& after, bool trailingAfter)
 {
     TextChange change;
     change.trailingBefore = trailingBefore;

@@ -3,6 +3,7 @@
 // as it is after. Undo and redo, group edits and the recovery file all use
 // this one description, so an edit replays exactly as it was made.
 #include "colortext.h"
+#include "reportlines.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -128,7 +129,6 @@ Edit Reversed(const Edit& edit);
 
 // The smallest single splice that turns before into after: the lines both
 // share at the start and at the end are left out.
-TextChange DiffLines(const std::vector<std::string>& before, bool trailingBefore,
-                     const std::vector<std::string>& after, bool trailingAfter);
+TextChange DiffLines(const ReportLines& before, bool trailingBefore, const ReportLines& after, bool trailingAfter);
 
 } // namespace quendril

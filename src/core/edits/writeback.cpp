@@ -170,7 +170,7 @@ void WriteBackPlanets(TVexmorReport& report, TListPlanets& planets, bool& select
             changes->before.Add(report.Lines[visited]);
             changes->after.Add(rewritten);
         }
-        report.Lines[visited] = std::move(rewritten);
+        report.Lines.Set(visited, rewritten);
     }
     if (showDone)
         showDone(visited);

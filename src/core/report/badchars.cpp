@@ -23,7 +23,7 @@ std::string_view TrimBlanks(std::string_view text)
 
 } // namespace
 
-BadCharScan ScanBadChars(const std::vector<std::string>& lines,
+BadCharScan ScanBadChars(const ReportLines& lines,
                          const std::function<bool(std::size_t lineNumber, std::size_t position)>& onFinding)
 {
     if (lines.empty())

@@ -2,6 +2,8 @@
 // The bad-character check of the report text: slashes, backslashes and the
 // Cyrillic letters А to я, which the game server does not accept.
 #include <cstddef>
+#include "reportlines.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@ enum class BadCharScan {
 // Calls onFinding for each bad character in order, with the line number
 // (from 1, blank lines counted) and the position (from 1, after the line's
 // leading blanks; tabs count); onFinding returns false to stop the scan.
-BadCharScan ScanBadChars(const std::vector<std::string>& lines,
+BadCharScan ScanBadChars(const ReportLines& lines,
                          const std::function<bool(std::size_t lineNumber, std::size_t position)>& onFinding);
 
 // "Найдено : СтрокаN=" line "  СимволN=" position, in Windows-1251.

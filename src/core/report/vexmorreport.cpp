@@ -218,40 +218,22 @@ void TVexmorReport::LoadLinesFromFile(const std::string& fileName)
     if (in.bad() || size < 0)
         throw FileError("Read error on file \"" + fileName + "\". " + std::strerror(errno));
     loadedStamp_ = StampOf(fileName, bytes);
-    SetTextBytes(bytes);
+    TrailingLineBreak = Lines.AssignText(std::move(bytes));
 }
 
 void TVexmorReport::SetTextBytes(const std::string& bytes)
 {
-    Lines.clear();
-    TrailingLineBreak = false;
-    std::size_t start = 0;
-    const std::size_t size = bytes.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        Lines.emplace_back(bytes, start, i - start);
-        if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        Lines.emplace_back(bytes, start, size - start);
-    else
-        TrailingLineBreak = !Lines.empty();
+    TrailingLineBreak = Lines.AssignText(std::string(bytes));
 }
 
 std::string TVexmorReport::TextBytes() const
 {
-    std::size_t total = 0;
-    for (const std::string& line : Lines)
-        total += line.size() + 2;
     std::string bytes;
-    bytes.reserve(total);
-    for (std::size_t i = 0; i < Lines.size(); ++i) {
+    bytes.reserve(Lines.TextSize() + 2 * Lines.size());
+    const std::size_t count = Lines.size();
+    for (std::size_t i = 0; i < count; ++i) {
         bytes += Lines[i];
-        if (i + 1 < Lines.size() || TrailingLineBreak)
+        if (i + 1 < count || TrailingLineBreak)
             bytes += "\r\n";
     }
     return bytes;

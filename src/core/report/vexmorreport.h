@@ -1,6 +1,7 @@
 #pragma once
 // One report: its text as 8-bit lines and the values read from its header.
 #include "filestamp.h"
+#include "reportlines.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,7 @@ public:
     // The report text. CR LF, a lone LF and a lone CR each end a line;
     // TrailingLineBreak tells whether the text ended with a line end, so an
     // unedited file is written back byte for byte.
-    std::vector<std::string> Lines;
+    ReportLines Lines;
     bool TrailingLineBreak = true;
 
     const std::string& FileNameReport() const { return fileNameReport_; }

@@ -79,7 +79,7 @@ std::int32_t TListPlanets::LoadPlanets()
     return ReadSections(report_->Lines, report_->RaceOwner());
 }
 
-std::int32_t TListPlanets::ReadSections(const std::vector<std::string>& lines,
+std::int32_t TListPlanets::ReadSections(const ReportLines& lines,
                                         const std::string& raceOwner)
 {
     std::string race;
@@ -89,7 +89,7 @@ std::int32_t TListPlanets::ReadSections(const std::vector<std::string>& lines,
     int nonEmpty = 0;
     std::vector<std::string_view> words;
     std::size_t visited = 0;
-    for (const std::string& raw : lines) {
+    for (std::string_view raw : lines) {
         TellProgress(OnProgress, visited++, lines.size());
         std::string_view line = StripTabsBlanks(raw);
         if (line.empty()) {

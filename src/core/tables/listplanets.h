@@ -2,6 +2,7 @@
 // TListPlanets: every planet line of the linked report's planet sections,
 // the working copy of the universe that the map and the commands edit.
 #include "progress.h"
+#include "reportlines.h"
 #include "stringgrid.h"
 
 namespace quendril {
@@ -27,7 +28,7 @@ public:
 private:
     void ResetTable();
     void CopyHeader();
-    std::int32_t ReadSections(const std::vector<std::string>& lines, const std::string& raceOwner);
+    std::int32_t ReadSections(const ReportLines& lines, const std::string& raceOwner);
     // Views into race and words, read at once by SetRowCells.
     std::vector<std::string_view> PlanetRow(const std::string& race,
                                             const std::vector<std::string_view>& words) const;

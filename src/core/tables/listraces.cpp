@@ -64,13 +64,13 @@ std::int32_t TListRaces::LoadRaces()
 }
 
 // The rows of the first "Status of Players" block; -1 when it has none.
-std::int32_t TListRaces::ReadStatusBlock(const std::vector<std::string>& lines)
+std::int32_t TListRaces::ReadStatusBlock(const ReportLines& lines)
 {
     racesL_ = 0;
     bool inBlock = false;
     int rows = 0;
     int blockLines = 0;
-    for (const std::string& raw : lines) {
+    for (std::string_view raw : lines) {
         std::string_view line = StripTabsBlanks(raw);
         if (line.empty()) {
             if (blockLines > 2)

@@ -1,5 +1,6 @@
 #pragma once
 // TListRaces: the "Status of Players" block of the linked report.
+#include "reportlines.h"
 #include "stringgrid.h"
 
 #include <functional>
@@ -30,7 +31,7 @@ public:
 
 private:
     void SetCaptions();
-    std::int32_t ReadStatusBlock(const std::vector<std::string>& lines);
+    std::int32_t ReadStatusBlock(const ReportLines& lines);
     void AddRaceRow(int row, std::string_view line);
     std::string raceOwner_;
     bool itsFullReport_ = false;

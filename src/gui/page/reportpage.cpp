@@ -22,7 +22,7 @@ QFont reportFont()
 QString pageText(const quendril::TVexmorReport& document)
 {
     qsizetype size = 0;
-    for (const std::string& line : document.Lines)
+    for (std::string_view line : document.Lines)
         size += static_cast<qsizetype>(line.size()) + 1;
     QString text;
     text.reserve(size);

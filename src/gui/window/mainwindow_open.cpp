@@ -248,7 +248,7 @@ bool TForm1::SyncReportText()
     if (!GRepPage->document()->isModified())
         return GRepPage->syncToDocument();
     // What was typed on the page becomes a step of the history.
-    const std::vector<std::string> before = GRep.Lines;
+    const quendril::ReportLines before = GRep.Lines;
     const bool trailingBefore = GRep.TrailingLineBreak;
     if (!GRepPage->syncToDocument())
         return false;

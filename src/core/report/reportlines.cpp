@@ -1,0 +1,185 @@
+#include "reportlines.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quendril {
+
+namespace {
+
+std::size_t CountLines(const std::string& bytes)
+{
+    std::size_t count = 0;
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == size || bytes[i + 1] != '\n')))
+            ++count;
+    }
+    if (size > 0 && bytes[size - 1] != '\n' && bytes[size - 1] != '\r')
+        ++count;
+    return count;
+}
+
+} // namespace
+
+ReportLines::ReportLines(int pageBits)
+    : pageBits_(std::clamp(pageBits, 1, 31)), pageMask_((std::uint32_t{1} << pageBits_) - 1), entries_{0}
+{
+}
+
+ReportLines::ReportLines(std::initializer_list<std::string_view> lines) : ReportLines()
+{
+    for (std::string_view line : lines)
+        push_back(line);
+}
+
+ReportLines::ReportLines(const std::vector<std::string>& lines) : ReportLines()
+{
+    *this = lines;
+}
+
+ReportLines& ReportLines::operator=(std::initializer_list<std::string_view> lines)
+{
+    clear();
+    for (std::string_view line : lines)
+        push_back(line);
+    return *this;
+}
+
+ReportLines& ReportLines::operator=(const std::vector<std::string>& lines)
+{
+    clear();
+    std::size_t total = 0;
+    for (const std::string& line : lines)
+        total += line.size();
+    text_.reserve(total);
+    entries_.reserve(lines.size() + 1);
+    for (const std::string& line : lines)
+        push_back(line);
+    return *this;
+}
+
+std::uint64_t ReportLines::PageOf(std::size_t entry) const
+{
+    return static_cast<std::uint64_t>(std::upper_bound(pageFirst_.begin(), pageFirst_.end(), entry) - pageFirst_.begin());
+}
+
+void ReportLines::AddEntry(std::uint64_t start)
+{
+    const std::size_t entry = entries_.size();
+    while ((start >> pageBits_) > pageFirst_.size())
+        pageFirst_.push_back(entry);
+    entries_.push_back(static_cast<std::uint32_t>(start & pageMask_));
+}
+
+void ReportLines::Set(std::size_t index, std::string_view line)
+{
+    const std::uint32_t entry = entries_[index];
+    if (entry & kMoved) {
+        moved_[entry & kLow].text.assign(line);
+        return;
+    }
+    const std::uint64_t start = StartOf(index);
+    if (StartOf(index + 1) - start == line.size()) {
+        std::memcpy(text_.data() + start, line.data(), line.size());
+        return;
+    }
+    moved_.push_back({start, std::string(line)});
+    entries_[index] = kMoved | static_cast<std::uint32_t>(moved_.size() - 1);
+}
+
+void ReportLines::Replace(std::size_t at, std::size_t count, const std::vector<std::string_view>& lines)
+{
+    at = std::min(at, size());
+    count = std::min(count, size() - at);
+    if (count == lines.size()) {
+        for (std::size_t i = 0; i < count; ++i)
+            Set(at + i, lines[i]);
+        return;
+    }
+    ReportLines rebuilt(pageBits_);
+    rebuilt.entries_.reserve(size() - count + lines.size() + 1);
+    for (std::size_t i = 0; i < at; ++i)
+        rebuilt.push_back((*this)[i]);
+    for (std::string_view line : lines)
+        rebuilt.push_back(line);
+    for (std::size_t i = at + count; i < size(); ++i)
+        rebuilt.push_back((*this)[i]);
+    *this = std::move(rebuilt);
+}
+
+void ReportLines::push_back(std::string_view line)
+{
+    // The end entry becomes the new line's start.
+    text_.append(line);
+    AddEntry(text_.size());
+}
+
+void ReportLines::clear()
+{
+    text_.clear();
+    entries_.assign(1, 0);
+    pageFirst_.clear();
+    moved_.clear();
+}
+
+bool ReportLines::AssignText(std::string&& bytes)
+{
+    clear();
+    entries_.reserve(CountLines(bytes) + 1);
+    entries_.clear();
+    // The line ends are squeezed out in place, so the block is the read buffer.
+    char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t write = 0;
+    std::size_t start = 0;
+    bool trailingBreak = false;
+    AddEntry(0);
+    while (start < size) {
+        std::size_t end = start;
+        while (end < size && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        const std::size_t length = end - start;
+        if (write != start)
+            std::memmove(data + write, data + start, length);
+        write += length;
+        if (end == size) {
+            AddEntry(write);
+            break;
+        }
+        AddEntry(write);
+        start = end + (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n' ? 2 : 1);
+        trailingBreak = start == size;
+    }
+    bytes.resize(write);
+    text_ = std::move(bytes);
+    if (text_.capacity() > 2 * text_.size() + 4096)
+        text_.shrink_to_fit();
+    return trailingBreak;
+}
+
+std::size_t ReportLines::TextSize() const
+{
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < size(); ++i)
+        total += (*this)[i].size();
+    return total;
+}
+
+std::vector<std::string> ReportLines::ToVector() const
+{
+    return std::vector<std::string>(begin(), end());
+}
+
+bool operator==(const ReportLines& a, const ReportLines& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool operator==(const ReportLines& a, const std::vector<std::string>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+} // namespace quendril
