@@ -103,7 +103,7 @@ private:
 std::string RewrittenLine(std::string_view line, const std::vector<std::string_view>& words,
                           const TListPlanets& planets, std::int32_t row)
 {
-    const bool uninhabited = TrimmedSpaces(planets.GetCellStr(pcol::kRace, row)) == body::kUninhabited;
+    const bool uninhabited = planets.CellStr(pcol::kRace, row) == body::kUninhabited;
     const auto& replaced = uninhabited ? kRewriteUninhabited : kRewriteRacePlanet;
     const std::size_t numbered = std::min(words.size(), kMaxWordNumber);
     std::string result;
@@ -111,7 +111,7 @@ std::string RewrittenLine(std::string_view line, const std::vector<std::string_v
     for (std::size_t k = 1; k <= numbered; ++k) {
         const int col = k < replaced.size() ? replaced[k] : -1;
         if (col >= 0)
-            result += planets.GetCellStr(col, row);
+            result += planets.CellStr(col, row);
         else
             result += words[k - 1];
         result += kBlank;
@@ -163,6 +163,9 @@ void WriteBackPlanets(TVexmorReport& report, TListPlanets& planets, bool& select
         const std::int32_t row = finder.Find(*number);
         if (row <= 0)
             continue;
+        // Lines come in planet order as a rule: the rows ahead are fetched
+        // while this one is written.
+        planets.PrefetchRow(row + 16);
         planets.SetRow(row);
         std::string rewritten = RewrittenLine(line, words, planets, row);
         if (changes && rewritten != report.Lines[visited]) {
