@@ -4,7 +4,12 @@
 #include "numbers.h"
 #include "reportformat.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quendril::cli {
 
@@ -19,21 +24,49 @@ OpenedReport::OpenedReport()
     races.SetCell(rcol::kColor, 0, "Color");
 }
 
+std::string RefusalReason(const std::string& fileName, OpenResult result)
+{
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    switch (result) {
+    case OpenResult::NoPlanets:
+        return "no planet section holds a planet line";
+    case OpenResult::NoPlanetCount:
+        return "the header gives no planet count";
+    case OpenResult::Opened:
+    case OpenResult::ReportRefused:
+        break;
+    }
+    return "the first three lines are not a report header with the game, the turn, the map size, the players and "
+           "the planets";
+}
+
+void PrintRefusal(const std::string& fileName, OpenResult result, std::ostream& err)
+{
+    if (result != OpenResult::NoPlanetCount)
+        err << Utf8(result == OpenResult::NoPlanets ? kMsgNoPlanets : kMsgReportRefused) << '\n';
+    err << '"' << fileName << "\": " << RefusalReason(fileName, result) << '\n';
+}
+
 bool OpenedReport::Open(const std::string& fileName, std::ostream& err)
 {
-    result = LoadReportTables(fileName, report, races, planets, &counts);
-    switch (result) {
-    case OpenResult::Opened:
-        return true;
-    case OpenResult::ReportRefused:
-        err << Utf8(kMsgReportRefused) << '\n';
-        return false;
-    case OpenResult::NoPlanets:
-        err << Utf8(kMsgNoPlanets) << '\n';
-        return false;
-    case OpenResult::NoPlanetCount:
-        return false;
+    try {
+        result = LoadReportTables(fileName, report, races, planets, &counts);
+    } catch (const FileError&) {
+        result = OpenResult::ReportRefused;
     }
+    if (result == OpenResult::Opened)
+        return true;
+    PrintRefusal(fileName, result, err);
     return false;
 }
 

@@ -25,6 +25,9 @@ struct OpenedReport {
     bool Open(const std::string& fileName, std::ostream& err);
 };
 
+// The system's message, then a line with the path and why it was refused.
+void PrintRefusal(const std::string& fileName, OpenResult result, std::ostream& err);
+
 // Every row and column, cells joined by TAB, as UTF-8 lines.
 void PrintTable(const qsStringGrid& grid, std::ostream& out);
 void PrintInfo(const OpenedReport& opened, std::ostream& out);

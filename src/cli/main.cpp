@@ -6,7 +6,10 @@
 #include "savefile.h"
 #include "writeback.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -72,8 +75,13 @@ int Check(const std::string& path)
 {
     TVexmorReport report;
     // The text is checked also when its header is refused.
-    if (!report.LoadReport(path) && report.FileNameReport() != path) {
-        std::cerr << Utf8(kMsgReportRefused) << '\n';
+    bool loaded = false;
+    try {
+        loaded = report.LoadReport(path) || report.FileNameReport() == path;
+    } catch (const FileError&) {
+    }
+    if (!loaded) {
+        PrintRefusal(path, OpenResult::ReportRefused, std::cerr);
         return kRefused;
     }
     ScanBadChars(report.Lines, [](std::size_t line, std::size_t position) {
@@ -83,6 +91,22 @@ int Check(const std::string& path)
     return kOk;
 }
 
+// Why the edits file cannot be read, or empty when it is open in file.
+std::string EditsFileRefusal(const std::string& path, std::ifstream& file)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return "it is a folder";
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+        return "it is a pipe, which may wait for a writer for ever; give a file, or - for standard input";
+    file.open(path, std::ios::binary);
+    if (!file)
+        return std::strerror(errno);
+    return {};
+}
+
 int Apply(const std::string& path, const std::string& editsPath, const std::string& outPath)
 {
     OpenedReport opened;
@@ -90,19 +114,21 @@ int Apply(const std::string& path, const std::string& editsPath, const std::stri
         return kRefused;
     std::ifstream editsFile;
     if (editsPath != "-") {
-        editsFile.open(editsPath, std::ios::binary);
-        if (!editsFile) {
-            std::cerr << "quendril-cli: cannot read the edits file \"" << editsPath << "\"\n";
+        const std::string refusal = EditsFileRefusal(editsPath, editsFile);
+        if (!refusal.empty()) {
+            std::cerr << "quendril-cli: cannot read the edits file \"" << editsPath << "\": " << refusal << '\n';
             return kRefused;
         }
     }
     std::string error;
-    auto edits = ParsePlanetEdits(editsPath == "-" ? std::cin : editsFile, opened.planets, error);
-    if (!edits) {
+    // Each good line goes into the table at once; the first bad one ends the
+    // run before anything is written.
+    const bool read = ReadPlanetEdits(editsPath == "-" ? std::cin : editsFile, opened.planets,
+                                      [&](const PlanetEdit& edit) { ApplyPlanetEdit(edit, opened.planets); }, error);
+    if (!read) {
         std::cerr << "quendril-cli: " << editsPath << ": " << error << "; nothing was written\n";
         return kRefused;
     }
-    ApplyPlanetEdits(*edits, opened.planets);
     bool selectingFromMap = false;
     std::string done;
     WriteBackPlanets(opened.report, opened.planets, selectingFromMap,

@@ -1,13 +1,16 @@
 #include "planetedits.h"
 
+#include "codepage.h"
 #include "listplanets.h"
 #include "numbers.h"
 #include "reportformat.h"
 #include "textutils.h"
 #include "writeback.h"
 
+#include <algorithm>
 #include <istream>
 #include <map>
+#include <vector>
 
 namespace quendril::cli {
 
@@ -49,79 +52,193 @@ bool ParseCaptions(const std::string& line, std::vector<Field>& columns)
 
 std::string LineLabel(int lineNumber) { return "line " + std::to_string(lineNumber) + ": "; }
 
-bool ReadLine(std::istream& in, std::string& line)
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(std::string_view text)
 {
-    if (!std::getline(in, line))
-        return false;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = byte(i);
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF; // bounds of the second byte
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high)
+            return false;
+        for (std::size_t k = 2; k < length; ++k) {
+            if ((byte(i + k) >> 6) != 0x2)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+enum class LineRead { Line, End, TooLong, TooBig, Failed };
+
+// One line without its LF (and CR), never more than the bounds allow.
+LineRead ReadBoundedLine(std::istream& in, std::string& line, std::uint64_t& total)
+{
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof())
+            break;
+        any = true;
+        if (++total > kMaxEditsFileBytes)
+            return LineRead::TooBig;
+        if (c == '\n')
+            break;
+        if (line.size() == kMaxEditsLineBytes + 1) // room for the CR before an LF
+            return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    if (line.size() > kMaxEditsLineBytes)
+        return LineRead::TooLong;
+    if (!any)
+        return in.bad() ? LineRead::Failed : LineRead::End;
+    return LineRead::Line;
+}
+
+// The fault of a read that did not give a line, or empty.
+std::string ReadFault(LineRead read)
+{
+    switch (read) {
+    case LineRead::TooLong:
+        return "longer than " + std::to_string(kMaxEditsLineBytes) + " bytes";
+    case LineRead::TooBig:
+        return "the file goes on past " + std::to_string(kMaxEditsFileBytes >> 20) + " MiB (" +
+               std::to_string(kMaxEditsFileBytes) + " bytes)";
+    case LineRead::Failed:
+        return "the file cannot be read";
+    case LineRead::Line:
+    case LineRead::End:
+        break;
+    }
+    return {};
+}
+
+// Checks one line against the captions and the table.
+bool ParseEditLine(const std::string& line, const std::vector<Field>& columns, const TListPlanets& planets,
+                   PlanetEdit& edit, std::string& fault)
+{
+    std::vector<std::string> fields = SplitTabs(line);
+    if (fields.size() > columns.size()) {
+        fault = "more fields than captions";
+        return false;
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string& text = fields[i];
+        if (columns[i] == Field::Number) {
+            std::optional<std::int32_t> number = StrToInt32(text);
+            edit.row = number ? FindPlanetRow(planets, *number) : -1;
+            if (edit.row <= 0) {
+                fault = "no planet numbered " + QuotedForMessage(text);
+                return false;
+            }
+            continue;
+        }
+        if (text.empty())
+            continue;
+        std::optional<double> value = StrToDouble(text);
+        if (!value) {
+            fault = QuotedForMessage(text) + " is not a number";
+            return false;
+        }
+        std::string formatted = FormatTwoDecimals(*value);
+        (columns[i] == Field::X ? edit.x : columns[i] == Field::Y ? edit.y : edit.size) = formatted;
+    }
+    if (edit.row <= 0) {
+        fault = "no planet number";
+        return false;
+    }
     return true;
 }
 
 } // namespace
 
-std::optional<std::vector<PlanetEdit>> ParsePlanetEdits(std::istream& in, const TListPlanets& planets,
-                                                        std::string& error)
+std::string QuotedForMessage(std::string_view text)
 {
-    std::string line;
-    std::vector<Field> columns;
-    int lineNumber = 1;
-    if (!ReadLine(in, line) || !ParseCaptions(line, columns)) {
-        error = LineLabel(1) + "the caption line must name columns among #, X, Y and Size, with #";
-        return std::nullopt;
+    const bool utf8 = IsUtf8(text);
+    std::size_t cut = std::min(text.size(), kQuotedBytes);
+    if (utf8) {
+        while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) >> 6) == 0x2)
+            --cut; // not inside a character
     }
-    std::vector<PlanetEdit> edits;
-    while (ReadLine(in, line)) {
-        ++lineNumber;
-        if (TrimmedChars(WordDelims(), line).empty())
-            continue;
-        std::vector<std::string> fields = SplitTabs(line);
-        if (fields.size() > columns.size()) {
-            error = LineLabel(lineNumber) + "more fields than captions";
-            return std::nullopt;
-        }
-        PlanetEdit edit;
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            const std::string& text = fields[i];
-            if (columns[i] == Field::Number) {
-                std::optional<std::int32_t> number = StrToInt32(text);
-                edit.row = number ? FindPlanetRow(planets, *number) : -1;
-                if (edit.row <= 0) {
-                    error = LineLabel(lineNumber) + "no planet numbered \"" + text + "\"";
-                    return std::nullopt;
-                }
-                continue;
-            }
-            if (text.empty())
-                continue;
-            std::optional<double> value = StrToDouble(text);
-            if (!value) {
-                error = LineLabel(lineNumber) + "\"" + text + "\" is not a number";
-                return std::nullopt;
-            }
-            std::string formatted = FormatTwoDecimals(*value);
-            (columns[i] == Field::X ? edit.x : columns[i] == Field::Y ? edit.y : edit.size) = formatted;
-        }
-        if (edit.row <= 0) {
-            error = LineLabel(lineNumber) + "no planet number";
-            return std::nullopt;
-        }
-        edits.push_back(std::move(edit));
-    }
-    return edits;
+    const std::string_view kept = text.substr(0, cut);
+    std::string shown = utf8 ? std::string(kept) : Cp1251ToUtf8(kept);
+    if (cut < text.size())
+        shown += "\u2026 (" + std::to_string(text.size()) + " bytes)";
+    return "\"" + shown + "\"";
 }
 
-void ApplyPlanetEdits(const std::vector<PlanetEdit>& edits, TListPlanets& planets)
+bool ReadPlanetEdits(std::istream& in, const TListPlanets& planets,
+                     const std::function<void(const PlanetEdit&)>& onEdit, std::string& error)
 {
-    for (const PlanetEdit& edit : edits) {
-        if (edit.x)
-            planets.SetCell(pcol::kX, edit.row, *edit.x);
-        if (edit.y)
-            planets.SetCell(pcol::kY, edit.row, *edit.y);
-        if (edit.size) {
-            for (int col : {pcol::kSize, pcol::kPop, pcol::kInd})
-                planets.SetCell(col, edit.row, *edit.size);
+    std::string line;
+    std::uint64_t total = 0;
+    LineRead read = ReadBoundedLine(in, line, total);
+    if (read != LineRead::Line && read != LineRead::End) {
+        error = LineLabel(1) + ReadFault(read);
+        return false;
+    }
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0)
+        line.erase(0, 3);
+    std::vector<Field> columns;
+    if (read == LineRead::End || !ParseCaptions(line, columns)) {
+        error = LineLabel(1) + "the caption line must name columns among #, X, Y and Size, with #";
+        if (read == LineRead::Line)
+            error += "; it is " + QuotedForMessage(line);
+        return false;
+    }
+    for (int lineNumber = 2;; ++lineNumber) {
+        read = ReadBoundedLine(in, line, total);
+        if (read == LineRead::End)
+            return true;
+        if (read != LineRead::Line) {
+            error = LineLabel(lineNumber) + ReadFault(read);
+            return false;
         }
+        if (TrimmedChars(WordDelims(), line).empty())
+            continue;
+        PlanetEdit edit;
+        std::string fault;
+        if (!ParseEditLine(line, columns, planets, edit, fault)) {
+            error = LineLabel(lineNumber) + fault;
+            return false;
+        }
+        onEdit(edit);
+    }
+}
+
+void ApplyPlanetEdit(const PlanetEdit& edit, TListPlanets& planets)
+{
+    if (edit.x)
+        planets.SetCell(pcol::kX, edit.row, *edit.x);
+    if (edit.y)
+        planets.SetCell(pcol::kY, edit.row, *edit.y);
+    if (edit.size) {
+        for (int col : {pcol::kSize, pcol::kPop, pcol::kInd})
+            planets.SetCell(col, edit.row, *edit.size);
     }
 }
 

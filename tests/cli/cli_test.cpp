@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -83,7 +86,9 @@ TEST_F(Cli, InfoOfARefusedHeader)
     std::string report = Copy("badheader.rep");
     ToolRun run = Cmd("info '" + report + "'");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Ошибка при открытии файлы-отчета\n");
+    EXPECT_EQ(run.err, "Ошибка при открытии файлы-отчета\n\"" + report +
+                           "\": the first three lines are not a report header with the game, the turn, the map "
+                           "size, the players and the planets\n");
     EXPECT_EQ(run.out, "FileNameReport=" + report +
                            "\nGameName=\nRaceOwner=\nItsFullReport=false\nNumTurn=-1\nSizeMap=-1\n"
                            "Races=-1\nPlanets=-1\nVersionRep=\nDateRep=\n");
@@ -119,9 +124,10 @@ TEST_F(Cli, TablesAfterTheOpenSequence)
 
 TEST_F(Cli, ReportWithoutPlanetsIsRefused)
 {
-    ToolRun run = Cmd("planets '" + Copy("noplanets.rep") + "'");
+    const std::string report = Copy("noplanets.rep");
+    ToolRun run = Cmd("planets '" + report + "'");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Ошибка в планетах\n");
+    EXPECT_EQ(run.err, "Ошибка в планетах\n\"" + report + "\": no planet section holds a planet line\n");
     EXPECT_EQ(run.out, "");
 }
 
@@ -159,8 +165,8 @@ TEST_F(Cli, ApplyOntoTheReportItself)
 
 struct BadEdit {
     const char* name;
-    const char* edits;
-    const char* line;
+    std::string edits;
+    std::string line;
 };
 
 class CliBadEdits : public Cli, public testing::WithParamInterface<BadEdit> {};
@@ -182,7 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadEdit{"noNumberColumn", "X\tY\n1\t2\n", "line 1"},
                     BadEdit{"unknownCaption", "#\tZ\n1\t2\n", "line 1"},
                     BadEdit{"duplicateCaption", "#\tX\tX\n1\t2\t3\n", "line 1"},
-                    BadEdit{"emptyFile", "", "line 1"}),
+                    BadEdit{"emptyFile", "", "line 1"},
+                    BadEdit{"lineTooLong", "#\tX\n1\t5\n1\t" + std::string(5000, '5') + "\n", "line 3: longer than 4096 bytes"},
+                    BadEdit{"windows1251Field", "#\tX\n1\t\xCF\xF0\xE8\n", "line 2: \"При\" is not a number"},
+                    BadEdit{"longFieldIsCut", "#\tX\n1\t" + std::string(4000, 'x') + "\n",
+                            "line 2: \"" + std::string(40, 'x') + "\u2026 (4000 bytes)\" is not a number; nothing"},
+                    BadEdit{"bomElsewhere", "#\tX\n\xEF\xBB\xBF" "1\t5\n", "line 2: no planet numbered"}),
     [](const testing::TestParamInfo<BadEdit>& info) { return info.param.name; });
 
 #ifdef QUENDRIL_CLI_HAS_RENDER
@@ -218,7 +229,102 @@ TEST_F(Cli, MissingReportIsRefused)
 {
     ToolRun run = Cmd("info '" + Path("missing.rep") + "'");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Ошибка при открытии файлы-отчета\n");
+    EXPECT_EQ(run.err, "Ошибка при открытии файлы-отчета\n\"" + Path("missing.rep") + "\": No such file or directory\n");
+}
+
+TEST_F(Cli, EditsFileWithAByteOrderMark)
+{
+    const std::string out = Path("out.rep");
+    ToolRun run = Cmd("apply '" + Copy("small.rep") + "' - '" + out + "'", "\xEF\xBB\xBF#\tX\r\n6\t1\r\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(ReadFile(out).find("\r\n6 1.00 1.00\r\n"), std::string::npos);
+}
+
+TEST_F(Cli, EndlessEditsFileIsRefusedAtTheLineBound)
+{
+    ToolRun run = Cmd("apply '" + Copy("small.rep") + "' /dev/zero '" + Path("out.rep") + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quendril-cli: /dev/zero: line 1: longer than 4096 bytes; nothing was written\n");
+    EXPECT_FALSE(fs::exists(Path("out.rep")));
+}
+
+TEST_F(Cli, EditsFileBeyondTheWholeBoundIsRefused)
+{
+    const std::string edits = Path("big.tsv");
+    {
+        std::ofstream out(edits, std::ios::binary);
+        out << "#\tX\n";
+        const std::string blank(1 << 20, '\n');
+        for (int i = 0; i < 64; ++i)
+            out << blank;
+    }
+    ToolRun run = Cmd("apply '" + Copy("small.rep") + "' '" + edits + "' '" + Path("out.rep") + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the file goes on past 64 MiB (67108864 bytes); nothing was written"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(Path("out.rep")));
+}
+
+TEST_F(Cli, EditsFileThatIsNoFileSaysWhy)
+{
+    fs::create_directory(Path("folder.tsv"));
+    ASSERT_EQ(::mkfifo(Path("fifo.tsv").c_str(), 0600), 0);
+    std::ofstream(Path("locked.tsv")) << "#\tX\n";
+    fs::permissions(Path("locked.tsv"), fs::perms::none);
+    struct Case {
+        std::string name, reason;
+    };
+    std::vector<Case> cases = {{"missing.tsv", "No such file or directory"},
+                               {"folder.tsv", "it is a folder"},
+                               {"fifo.tsv", "it is a pipe, which may wait for a writer for ever; give a file, or - for standard input"}};
+    if (::geteuid() != 0)
+        cases.push_back({"locked.tsv", "Permission denied"});
+    const std::string report = Copy("small.rep");
+    for (const Case& c : cases) {
+        ToolRun run = Cmd("apply '" + report + "' '" + Path(c.name) + "' '" + Path("out.rep") + "'");
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.err, "quendril-cli: cannot read the edits file \"" + Path(c.name) + "\": " + c.reason + "\n");
+    }
+    EXPECT_FALSE(fs::exists(Path("out.rep")));
+}
+
+TEST_F(Cli, ApplySaysItIsDoneOnlyAfterTheSave)
+{
+    const std::string out = Path("nowhere") + "/out.rep";
+    ToolRun run = Cmd("apply '" + Copy("small.rep") + "' - '" + out + "'", "#\tX\n6\t1\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quendril-cli: Cannot save file \"" + out + "\": No such file or directory\n");
+}
+
+TEST_F(Cli, ApplyRefusesAWriteProtectedOut)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes any file";
+    const std::string out = Path("locked.rep");
+    std::ofstream(out) << "old";
+    fs::permissions(out, fs::perms::owner_read);
+    ToolRun run = Cmd("apply '" + Copy("small.rep") + "' - '" + out + "'", "#\tX\n6\t1\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quendril-cli: Файл " + out + " защищён от записи\n");
+    EXPECT_EQ(ReadFile(out), "old");
+}
+
+TEST_F(Cli, UnreadableOrFolderReportNamesWhy)
+{
+    fs::create_directory(Path("folder.rep"));
+    EXPECT_EQ(Cmd("info '" + Path("folder.rep") + "'").err,
+              "Ошибка при открытии файлы-отчета\n\"" + Path("folder.rep") + "\": Is a directory\n");
+    if (::geteuid() == 0)
+        return; // root reads any file
+    const std::string report = Copy("small.rep");
+    fs::permissions(report, fs::perms::none);
+    for (const char* command : {"info", "check"}) {
+        ToolRun run = Cmd(std::string(command) + " '" + report + "'");
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_EQ(run.err, "Ошибка при открытии файлы-отчета\n\"" + report + "\": Permission denied\n") << command;
+    }
 }
 
 } // namespace
@@ -269,7 +375,7 @@ TEST_F(Cli, SurveyRefusesWhatInfoRefuses)
     EXPECT_EQ(Cmd("survey '" + Copy("noplanets.rep") + "'").status, 1);
     ToolRun run = Cmd("survey '" + Path("missing.rep") + "'");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Ошибка при открытии файлы-отчета\n");
+    EXPECT_EQ(run.err, "Ошибка при открытии файлы-отчета\n\"" + Path("missing.rep") + "\": No such file or directory\n");
     EXPECT_EQ(run.out, "");
 }
 
