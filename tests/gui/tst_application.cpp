@@ -1,4 +1,5 @@
 #include "application.h"
+#include "qtplatform.h"
 #include "scriptedplatform.h"
 
 #include <QColorDialog>
@@ -36,6 +37,7 @@ private slots:
     void guardedEndsHandlerAndShowsError();
     void guardedPassesQuietHandlers();
     void standardDialogsSpeakRussian();
+    void boxesShowTheirWholeTitle();
     void captionsReachTheScreenUnchanged_data();
     void captionsReachTheScreenUnchanged();
 };
@@ -134,6 +136,18 @@ void TestApplication::standardDialogsSpeakRussian()
     QVERIFY(QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
                 .contains(QStringLiteral("существует")));
     QCOMPARE(box.text(), QStringLiteral("Найдено"));
+}
+
+// A box is as wide as its title needs beside the title bar's buttons.
+void TestApplication::boxesShowTheirWholeTitle()
+{
+    const QString title = QStringLiteral("Размер планеты");
+    const int needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + 100;
+    QMessageBox box(QMessageBox::NoIcon, title, QStringLiteral("Это не число = \"x\""), QMessageBox::Ok);
+    QtPlatform::fitTitle(box);
+    box.show();
+    QVERIFY(box.width() >= needed);
+    QVERIFY(QtPlatform::titleWidth(title) >= needed);
 }
 
 int main(int argc, char** argv)

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -50,10 +51,31 @@ void Platform::setInstance(Platform* platform)
     installed = platform;
 }
 
+// The window system draws the title in its own font, with the frame's
+// buttons beside it.
+constexpr int kTitleBarButtonsWidth = 150;
+
+int QtPlatform::titleWidth(const QString& title)
+{
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    return metrics.horizontalAdvance(title) + kTitleBarButtonsWidth;
+}
+
+// A message box sizes itself to its layout whenever it is shown.
+void QtPlatform::fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(titleWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void QtPlatform::showMessage(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
                     QMessageBox::Ok, parent);
+    fitTitle(box);
     box.exec();
 }
 
@@ -61,17 +83,21 @@ bool QtPlatform::confirm(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), text,
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
+    fitTitle(box);
     return box.exec() == QMessageBox::Ok;
 }
 
 std::optional<QString> QtPlatform::inputText(QWidget* parent, const QString& caption,
                                              const QString& prompt, const QString& text)
 {
-    bool ok = false;
-    QString result = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(text);
+    dialog.setMinimumWidth(titleWidth(caption));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return result;
+    return dialog.textValue();
 }
 
 std::optional<QColor> QtPlatform::chooseColor(QWidget* parent, const QColor& initial)

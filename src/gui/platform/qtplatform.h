@@ -2,6 +2,8 @@
 // The platform services of the running program, on Qt's standard dialogs.
 #include "platform.h"
 
+class QMessageBox;
+
 class QtPlatform : public Platform {
 public:
     void showMessage(QWidget* parent, const QString& text) override;
@@ -13,4 +15,8 @@ public:
     void processEvents() override;
     quint32 tickCount() override;
     bool openUrl(const QUrl& url) override;
+
+    // A box at least as wide as its title needs beside the title bar's buttons.
+    static int titleWidth(const QString& title);
+    static void fitTitle(QMessageBox& box);
 };
