@@ -1,6 +1,7 @@
 // The window as a user meets it: clicks on rows the splitter cuts, fast
 // keys in the planets table, menus over every part of a table.
 #include "cp1251.h"
+#include "inisettings.h"
 #include "mapmodel.h"
 #include "reportformat.h"
 #include "reportpage.h"
@@ -292,6 +293,40 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w.GRepPage);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(w.TN1->currentIndex(), 0);
+    }
+
+    // A start-up that fails shows its box after the window, over it.
+    void startUpBoxOpensOverTheShownWindow_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("message"); // empty: the read error's own text
+        QTest::newRow("no planets") << WindowFixture::fixture("noplanets.rep") << QStringLiteral("Ошибка в планетах");
+        QTest::newRow("unreadable") << QStringLiteral("/proc/self/mem") << QString();
+    }
+    void startUpBoxOpensOverTheShownWindow()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, message);
+        struct Boxes : ScriptedPlatform {
+            QList<QWidget*> parents;
+            QList<bool> parentShown;
+            void showMessage(QWidget* parent, const QString& text) override
+            {
+                ScriptedPlatform::showMessage(parent, text);
+                parents << parent;
+                parentShown << (parent && parent->isVisible());
+            }
+        } boxes;
+        WriteIniString(f->appDir() + QStringLiteral("Quendril.ini"), QStringLiteral("COMMON"),
+                       QStringLiteral("FileNameRep"), remembered);
+        TForm1 w(f->appDir(), nullptr, false);
+        QVERIFY(boxes.messages.isEmpty());
+        w.showThenStart();
+        QCOMPARE(boxes.messages.size(), 1);
+        if (!message.isEmpty())
+            QCOMPARE(boxes.messages.at(0), message);
+        QCOMPARE(boxes.parents.at(0), &w);
+        QVERIFY(boxes.parentShown.at(0));
     }
 
 private:

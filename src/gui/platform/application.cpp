@@ -54,7 +54,7 @@ bool QuendrilApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
-void showCurrentException() noexcept
+void showCurrentException(QWidget* parent) noexcept
 {
     try {
         QString text;
@@ -65,7 +65,7 @@ void showCurrentException() noexcept
         } catch (...) {
             text = QStringLiteral("Неизвестная ошибка");
         }
-        Platform::instance().showMessage(QApplication::activeWindow(), text);
+        Platform::instance().showMessage(parent ? parent : QApplication::activeWindow(), text);
     } catch (...) {
         // The error box itself failed: nothing sane is left to do but go on.
     }

@@ -16,9 +16,9 @@ public:
 // false when none were found (they stay English then).
 bool installQtTranslations(QApplication& app);
 
-// Shows the exception being handled in the top-level error box. Call only
-// from inside a catch block.
-void showCurrentException() noexcept;
+// Shows the exception being handled in the top-level error box, over parent
+// (by default the active window). Call only from inside a catch block.
+void showCurrentException(QWidget* parent = nullptr) noexcept;
 
 // Runs a handler; an exception that leaves it ends the handler and is shown
 // in the top-level error box.

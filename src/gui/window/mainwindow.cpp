@@ -74,7 +74,6 @@ TForm1::TForm1(const QString& appDir, QWidget* parent, bool startNow)
     createDialogs();
     linkDocuments();
     setUpKeyboard();
-    setUpKeyboard();
 
     QCoreApplication::instance()->installEventFilter(this);
     if (startNow)

@@ -132,7 +132,12 @@ void TForm1::showThenStart()
     while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
-    guarded([this] { FormCreate(); });
+    // The window may not be active yet: its boxes open over it all the same.
+    try {
+        FormCreate();
+    } catch (...) {
+        showCurrentException(this);
+    }
 }
 
 QString TForm1::folderOf(const QString& fileName)
