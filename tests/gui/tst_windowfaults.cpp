@@ -6,6 +6,7 @@
 #include "reportformat.h"
 #include "reportpage.h"
 #include "splitpane.h"
+#include "splitterbar.h"
 #include "stringgridmodel.h"
 #include "stringgridview.h"
 #include "windowfixture.h"
@@ -327,6 +328,42 @@ private slots:
             QCOMPARE(boxes.messages.at(0), message);
         QCOMPARE(boxes.parents.at(0), &w);
         QVERIFY(boxes.parentShown.at(0));
+    }
+
+    // The splitters as the user dragged them and the window's size come
+    // back at the next start; the first start has the designed layout.
+    void panesAndSizeComeBackAtTheNextStart()
+    {
+        TForm1& first = f->show();
+        const int designed = QGuiApplication::primaryScreen()->size().height() - 100;
+        {
+            TForm1 fresh(f->appDir());
+            QCOMPARE(fresh.upperPaneHeight(), designed);
+        }
+        first.resize(900, 650);
+        first.setUpperPaneHeight(300);
+        first.setMapWidth(280);
+        const auto drag = [](QWidget* bar, const QPoint& by) {
+            const QPoint from(bar->width() / 2, bar->height() / 2);
+            QTest::mousePress(bar, Qt::LeftButton, {}, from);
+            QTest::mouseMove(bar, from + by);
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, from + by);
+        };
+        drag(first.Splitter1, QPoint(0, -40));
+        drag(first.Splitter2, QPoint(25, 0));
+        const int upper = first.upperPaneHeight();
+        const int map = first.Panel6->leadExtent();
+        QCOMPARE(upper, 260);
+        QCOMPARE(map, 305);
+        first.close();
+
+        TForm1 next(f->appDir());
+        QCOMPARE(next.upperPaneHeight(), upper);
+        QCOMPARE(next.Panel6->leadExtent(), map);
+        QCOMPARE(next.size(), QSize(900, 650));
+        QVERIFY(!next.isMaximized());
+        QVERIFY(ReadIniString(f->appDir() + QStringLiteral("Quendril.ini"), QStringLiteral("COMMON"),
+                              QStringLiteral("FileNameRep"), QString()).isEmpty());
     }
 
 private:

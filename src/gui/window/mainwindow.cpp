@@ -238,5 +238,6 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::FormCloseQuery()
 {
     writeRecovery();
+    rememberPanes();
     DestroyMarkers();
 }

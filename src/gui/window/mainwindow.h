@@ -233,6 +233,9 @@ private:
     void attachMenu(QWidget* control, QMenu* menu);
     void createDialogs();
     void setUpKeyboard();
+    // False when the settings file holds no layout yet.
+    bool restorePanes();
+    void rememberPanes();
     QPoint keyboardMenuPoint(QWidget* control) const;
     void linkDocuments();
     void createMapModel();

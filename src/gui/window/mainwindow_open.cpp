@@ -190,6 +190,8 @@ void TForm1::FormCreate()
 
 void TForm1::sizeMapForScreen()
 {
+    if (restorePanes())
+        return;
     setUpperPaneHeight(QGuiApplication::primaryScreen()->size().height() - 100);
     setMapWidth(upperPaneHeight());
 }
