@@ -1,6 +1,9 @@
 #include "numbers.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <clocale>
@@ -116,6 +119,32 @@ TEST(RoundHalfEven, HalvesGoToEven)
     EXPECT_EQ(RoundHalfEven(2.4999L), 2);
     EXPECT_EQ(RoundHalfEven(1E300L), 2147483647);
     EXPECT_EQ(RoundHalfEven(-1E300L), -2147483647 - 1);
+}
+
+// The texts the report and the edits hold are plain decimals, read without
+// the library's parser: every one must give the parser's value exactly.
+TEST(StrToExtended, PlainDecimalsGiveTheLibraryValue)
+{
+    std::vector<std::string> texts = {"0", "-0", "+7", "0.1", "0.125", "9.995", "123456789012345678",
+                                      "99999999999999999.9", "0.000000000000000001", "1.5", "2.675", "-40.00",
+                                      "007.50", "4503599627370497.5"};
+    std::mt19937_64 rng(5);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = std::to_string(rng() % 1000000000000ULL);
+        const std::size_t point = rng() % (text.size() + 1);
+        if (point < text.size() && point > 0)
+            text.insert(point, ".");
+        if (rng() % 4 == 0)
+            text.insert(0, "-");
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const long double expected = std::strtold(text.c_str(), nullptr);
+        const std::optional<long double> read = StrToExtended(text);
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(*read, expected) << text;
+        EXPECT_EQ(std::signbit(*read), std::signbit(expected)) << text;
+    }
 }
 
 // Halves, their neighbours one step of the 64-bit significand away, and the

@@ -74,8 +74,44 @@ std::size_t RealPrefixLength(std::string_view text)
     return i;
 }
 
+// A plain decimal of up to 18 digits is a whole number exact in the 64-bit
+// significand over an exact power of ten; one correctly rounded division
+// gives the nearest extended value, which is what strtold gives, without
+// its copy and its locale.
+std::optional<long double> PlainDecimal(std::string_view text)
+{
+    static constexpr long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                              1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::uint64_t digits = 0;
+    int count = 0, whole = 0, fraction = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 18)
+                return std::nullopt;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++(point ? fraction : whole);
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (whole == 0 || (point && fraction == 0))
+        return std::nullopt;
+    const long double value = static_cast<long double>(digits) / kPowers[fraction];
+    return negative ? -value : value;
+}
+
 std::optional<long double> ParseValidatedReal(std::string_view number)
 {
+    if (std::optional<long double> plain = PlainDecimal(number))
+        return plain;
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     std::string copy(number);
     char* end = nullptr;
