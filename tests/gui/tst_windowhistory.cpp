@@ -133,7 +133,7 @@ private:
     QString report;
 };
 
-enum class Step { Drop, Size, Colour, WriteBack, Text };
+enum class Step { Drop, Size, Colour, WriteBack, Text, GroupMove, GroupSize };
 Q_DECLARE_METATYPE(Step)
 
 void TestWindowHistory::everyEditUndoesAndRedoesToTheSameCellsAndBytes_data()
@@ -145,6 +145,8 @@ void TestWindowHistory::everyEditUndoesAndRedoesToTheSameCellsAndBytes_data()
     QTest::newRow("colour") << Step::Colour << QStringLiteral("цвет расы Zorn");
     QTest::newRow("write-back") << Step::WriteBack << QStringLiteral("внесение изменений в отчет");
     QTest::newRow("text") << Step::Text << QStringLiteral("правка текста отчета");
+    QTest::newRow("group move") << Step::GroupMove << QStringLiteral("перемещение группы планет (3)");
+    QTest::newRow("group size") << Step::GroupSize << QStringLiteral("изменение размера группы планет (3)");
 }
 
 void TestWindowHistory::everyEditUndoesAndRedoesToTheSameCellsAndBytes()
@@ -176,6 +178,14 @@ void TestWindowHistory::everyEditUndoesAndRedoesToTheSameCellsAndBytes()
         w.TN1->setCurrentIndex(0);
         break;
     }
+    case Step::GroupMove:
+        w.Panel5->setGroup({2, 16, 24});
+        f->drag(16, QPoint(120, 220));
+        break;
+    case Step::GroupSize:
+        w.Panel5->setGroup({2, 16, 24});
+        resize(w, 16, QStringLiteral("1E3"));
+        break;
     }
     QCOMPARE(w.UndoStack->count(), 2);
     QCOMPARE(w.Undo1->text(), QStringLiteral("Отменить ") + name);

@@ -39,6 +39,7 @@ StringGridView::StringGridView(quendril::qsStringGrid& grid, QWidget* parent)
     installGridHooks();
     for (QWidget* part : {viewport(), frozen_->viewport(), header_->viewport(), frozenHeader_->viewport()})
         part->installEventFilter(this);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { userSelectionChanged(); });
     applyColumnLayout();
     showGridCurrent(false);
 }
@@ -112,9 +113,15 @@ void StringGridView::installGridHooks()
 
 void StringGridView::gridReset()
 {
-    model_->gridReset();
+    {
+        // The reset drops the selection; the marks are the window's to restore.
+        QScopedValueRollback<bool> syncing(syncing_, true);
+        model_->gridReset();
+    }
+    marked_.clear();
     applyColumnLayout();
     showGridCurrent(false);
+    emit gridWasReset();
 }
 
 // A model reset forgets the section sizes: they come from the grid again.
@@ -156,9 +163,17 @@ void StringGridView::showGridCurrent(bool scroll)
     const QModelIndex current = model_->index(StringGridModel::modelRow(grid_.Row()), grid_.Col());
     if (!current.isValid())
         return;
+    // Already current: the user's own click, whose selection (Ctrl and
+    // Shift included) the view is about to make.
+    if (pressHeld_ && !syncing_ && selectionModel()->currentIndex() == current) {
+        if (scroll)
+            scrollTo(current);
+        return;
+    }
     {
         QScopedValueRollback<bool> syncing(syncing_, true);
-        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(current, marked_.empty() ? QItemSelectionModel::ClearAndSelect
+                                                                   : QItemSelectionModel::NoUpdate);
     }
     if (scroll)
         scrollTo(current);
@@ -297,4 +312,45 @@ void StringGridView::updateFrozenGeometry()
         return;
     frozen_->setGeometry(viewport()->x(), frameWidth(), columnWidth(0),
                          viewport()->height() + horizontalHeader()->height());
+}
+
+void StringGridView::showMarkedRows(const std::vector<int>& gridRows)
+{
+    marked_ = gridRows;
+    std::sort(marked_.begin(), marked_.end());
+    QScopedValueRollback<bool> syncing(syncing_, true);
+    if (marked_.empty()) {
+        const QModelIndex current = model_->index(StringGridModel::modelRow(grid_.Row()), grid_.Col());
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    QItemSelection rows;
+    const int lastCol = model_->columnCount() - 1;
+    for (std::size_t i = 0; i < marked_.size();) {
+        std::size_t end = i + 1;
+        while (end < marked_.size() && marked_[end] == marked_[end - 1] + 1)
+            ++end;
+        rows.select(model_->index(StringGridModel::modelRow(marked_[i]), 0),
+                    model_->index(StringGridModel::modelRow(marked_[end - 1]), lastCol));
+        i = end;
+    }
+    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
+void StringGridView::userSelectionChanged()
+{
+    if (syncing_)
+        return;
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(StringGridModel::gridRow(row));
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.size() < 2)
+        rows.clear();
+    if (rows == marked_)
+        return;
+    marked_ = std::move(rows);
+    emit rowsMarked();
 }

@@ -4,6 +4,7 @@
 // current cell go through the grid (MoveCurrent, and so OnSelectCell); the
 // grid's own moves, resets and cell changes come back through its hooks.
 #include <QTableView>
+#include <vector>
 
 namespace quendril {
 class qsStringGrid;
@@ -27,11 +28,21 @@ public:
     // Asks for the table's menu at the current cell, as the menu key does.
     void requestMenu();
 
+    // Marked rows: two or more rows selected as one group (with Ctrl or Shift
+    // and a click, in the extended selection mode), shown selected while the
+    // current cell moves. The user's marking comes as rowsMarked; the program
+    // shows its own with showMarkedRows, which tells nothing.
+    const std::vector<int>& markedRows() const { return marked_; }
+    void showMarkedRows(const std::vector<int>& gridRows);
+
 signals:
     // The table's menu is wanted at globalPos: a right click anywhere over
     // the table (cells, fixed column, captions) or the menu key. A click on a
     // row has made that row current by then.
     void menuRequested(const QPoint& globalPos);
+    void rowsMarked();
+    // A reset (a sort, a new table) forgot the marks.
+    void gridWasReset();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +68,7 @@ private:
     void updateFrozenGeometry();
     void endPressHold();
     void menuAt(QTableView* part, const QPoint& pos, const QPoint& globalPos);
+    void userSelectionChanged();
 
     quendril::qsStringGrid& grid_;
     StringGridModel* model_;
@@ -69,4 +81,5 @@ private:
     // so the row under the pointer is the one selected; the scroll follows.
     bool pressHeld_ = false;
     bool scrollPending_ = false;
+    std::vector<int> marked_; // grid rows, ascending
 };

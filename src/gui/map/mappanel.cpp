@@ -72,8 +72,11 @@ void MapPanel::ensureMarkerVisible(int planetNumber)
 
 int MapPanel::markerAt(const QPoint& pos) const { return markers_.TopmostAt(pos.x(), pos.y()); }
 
-void MapPanel::repaintPixels(const PixelRect& rect)
+void MapPanel::repaintPixels(const PixelRect& marker)
 {
+    // A group member's ring lies just outside its marker.
+    const PixelRect rect{marker.left - kGroupRing, marker.top - kGroupRing, marker.width + 2 * kGroupRing,
+                         marker.height + 2 * kGroupRing};
     const PixelRect visible{0, 0, width(), height()};
     if (rect.intersects(visible))
         update(MarkerPainter::toQRect(rect).intersected(QRect(0, 0, width(), height())));
@@ -118,6 +121,7 @@ void MapPanel::paintEvent(QPaintEvent* event)
     if (!survey_.empty() && model_)
         survey_.paint(painter, markers_, model_->Scale(), quendril::TMapModel::kMargin, event->rect());
     PaintMap(painter, event->rect(), markers_, &overlay_, model_);
+    paintGroup(painter, event->rect());
     if (hasFocus())
         paintFocusFrame(painter);
     painter.end();
@@ -159,7 +163,8 @@ void MapPanel::mousePressEvent(QMouseEvent* event)
         return;
     }
     if (number == 0) {
-        QFrame::mousePressEvent(event);
+        if (!groupPress(event))
+            QFrame::mousePressEvent(event);
         return;
     }
     event->accept();
@@ -169,6 +174,7 @@ void MapPanel::mousePressEvent(QMouseEvent* event)
         // The copy keeps the hint as it stands before the drop changes it.
         markers_.FixHint(number);
         pressed_.assign(1, *markers_.Find(number));
+        pressGroup(number);
         setCursor(Qt::DragMoveCursor);
         QToolTip::hideText();
     } else {
@@ -179,6 +185,8 @@ void MapPanel::mousePressEvent(QMouseEvent* event)
 void MapPanel::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
+    if (groupMove(pos))
+        return;
     if (dragged_ != 0) {
         // Outside the panel the drag is over nothing: the marker waits there.
         if (rect().contains(pos))
@@ -202,11 +210,15 @@ void MapPanel::mouseReleaseEvent(QMouseEvent* event)
     if (measuring_ && event->button() == Qt::LeftButton) {
         measuring_ = false;
         // A click without a drag leaves no ruler.
-        if (overlay_.ruler && overlay_.ruler->length() == 0)
+        if (overlay_.ruler && overlay_.ruler->length() == 0) {
             overlay_.ruler.reset();
+            clearGroup(); // a plain click on the bare map
+        }
         event->accept();
         return;
     }
+    if (groupRelease(event))
+        return;
     QFrame::mouseReleaseEvent(event);
 }
 
@@ -233,7 +245,9 @@ void MapPanel::ShapeMouseDown(int number)
 
 void MapPanel::Panel5DragOver(const QPoint& pos)
 {
+    quendril::MarkerUpdate markerUpdate(markers_);
     model_->DragOver(dragged_, pos.x(), pos.y());
+    dragGroup(pos);
     // Their lines and circles reach beyond the pixels the markers repaint.
     if (survey_.touches(dragged_) ||
         std::any_of(pressed_.begin(), pressed_.end(), [this](const Marker& m) { return survey_.touches(m.number); }))

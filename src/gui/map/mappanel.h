@@ -3,6 +3,7 @@
 // them itself; one widget for all markers keeps a big universe responsive.
 #include "mapoverlay.h"
 #include "surveyoverlay.h"
+#include "markergroup.h"
 #include "markerset.h"
 
 #include <QFrame>
@@ -12,12 +13,16 @@
 namespace quendril {
 class TMapModel;
 }
+class QPainter;
 
 class QPainter;
 
 class MapPanel : public QFrame {
     Q_OBJECT
 public:
+    // How far a group member's white ring reaches beyond the marker.
+    static constexpr int kGroupRing = 3;
+
     explicit MapPanel(QWidget* parent = nullptr);
 
     quendril::MarkerSet& markers() { return markers_; }
@@ -61,11 +66,23 @@ public:
     // empty one draws nothing.
     void setSurveyOverlay(SurveyOverlay overlay);
     const SurveyOverlay& surveyOverlay() const { return survey_; }
+    // The group, drawn with a white ring. Ctrl + left drag on the bare map
+    // adds the markers inside its rectangle; a click on the bare map empties
+    // it; a drag of a member moves them all.
+    const quendril::MarkerGroup& group() const { return group_; }
+    // As the window sets it from the planets table: no groupChanged.
+    void setGroup(const std::vector<int>& numbers);
+    // Empties the group; groupChanged when it held any.
+    void clearGroup();
+    // The selection rectangle being drawn, empty when none.
+    QRect groupBand() const;
 
 signals:
     // The pointer over the bare panel, for LabelXY.
     void statusTextChanged(const QString& text);
     void overlayStatusChanged(const QString& text);
+    // The user changed the group on the map.
+    void groupChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -91,6 +108,13 @@ private:
     void startRuler(const QPoint& pos);
     void dragRuler(const QPoint& pos);
     void tellOverlayStatus();
+    bool groupPress(QMouseEvent* event);
+    bool groupMove(const QPoint& pos);
+    bool groupRelease(QMouseEvent* event);
+    void pressGroup(int dragged);
+    void dragGroup(const QPoint& pos);
+    void paintGroup(QPainter& painter, const QRect& area) const;
+    void repaintGroup(const std::vector<int>& numbers);
 
     quendril::MarkerSet markers_;
     quendril::TMapModel* model_ = nullptr;
@@ -106,4 +130,8 @@ private:
     std::int32_t circleCount_ = 0;
     QString overlayStatus_;
     SurveyOverlay survey_;
+    quendril::MarkerGroup group_;
+    bool banding_ = false;
+    QPoint bandStart_;
+    QPoint bandEnd_;
 };

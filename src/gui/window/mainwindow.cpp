@@ -71,6 +71,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent, bool startNow)
     createMenus();
     createHistory();
     createSurveyPane();
+    createGroup();
     createDialogs();
     linkDocuments();
     setUpKeyboard();

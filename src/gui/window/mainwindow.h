@@ -253,6 +253,11 @@ private:
     bool closeWhenOpened_ = false;
 
     void createHistory();
+    void createGroup();
+    // The planets table's rows of the group's planets.
+    std::vector<int> groupRows() const;
+    void showGroupInTable();
+    void groupFromTable();
     void updateHistoryLook();
     void clearHistory();
     void noteOpenedReport(const QString& fileName);

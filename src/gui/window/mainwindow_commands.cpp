@@ -12,6 +12,7 @@
 #include "textutils.h"
 
 #include <QLabel>
+#include <algorithm>
 
 using quendril::pcol::kNumber;
 using quendril::pcol::kSize;
@@ -91,7 +92,11 @@ void TForm1::LabelHWDblClick()
 
 void TForm1::PopInd1Click()
 {
-    const int row = LPlanets.Row();
+    // The rows shown selected: the group's, or else the current one.
+    std::vector<int> rows = groupRows();
+    if (rows.empty())
+        rows.push_back(LPlanets.Row());
+    const int row = std::find(rows.begin(), rows.end(), LPlanets.Row()) != rows.end() ? LPlanets.Row() : rows.front();
     if (row <= 0)
         return;
     const QString size = fromCp1251(quendril::TrimmedSpaces(LPlanets.Cell(kSize, row)));
@@ -106,7 +111,7 @@ void TForm1::PopInd1Click()
     }
     quendril::Edit edit;
     if (const std::optional<std::string> message =
-            quendril::SetPlanetSizes(LPlanets, {row}, *bytes, LPlanets.GetCellInt(kNumber, row), edit))
+            quendril::SetPlanetSizes(LPlanets, rows, *bytes, LPlanets.GetCellInt(kNumber, row), edit))
         Platform::instance().showMessage(this, fromCp1251(*message));
     else
         pushEdit(std::move(edit));

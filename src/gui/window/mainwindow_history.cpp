@@ -49,7 +49,6 @@ void TForm1::createHistory()
         for (QWidget* owner : std::initializer_list<QWidget*>{Panel5, LPlanetsView, LRacesView})
             owner->addAction(action);
     }
-    Panel5->setFocusPolicy(Qt::ClickFocus);
 
     LabelModified = new QLabel(Panel1);
     LabelModified->setObjectName(QStringLiteral("LabelModified"));
@@ -136,6 +135,7 @@ void TForm1::Redo1Click()
 void TForm1::clearHistory()
 {
     UndoStack->clear();
+    Panel5->setGroup({});
     preface_.clear();
     baseIndex_ = 0;
     baseFingerprint_.clear();
