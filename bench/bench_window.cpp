@@ -5,6 +5,7 @@
 #include "inisettings.h"
 #include "mainwindow.h"
 #include "mappanel.h"
+#include "mapview.h"
 #include "reportfiles.h"
 #include "reportpage.h"
 #include "resulttable.h"
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +45,9 @@ const char* const kShown = "start: window painted";
 const char* const kStarted = "start: markers painted";
 const char* const kWriteBack = "write-back: N8Click + page refresh";
 const char* const kPageShown = "page: shown";
+const char* const kZoom = "zoom step: Ctrl+wheel, layout + repaint";
+const char* const kMarkersPaint = "fitted map repaint, markers";
+const char* const kLabelsPaint = "fitted map repaint, markers + labels laid out";
 const char* const kMemoryFlag = "--memory-road";
 
 
@@ -234,6 +239,40 @@ void BM_MapRepaint(benchmark::State& state)
     Times().Measure(state, "whole-map repaint", [] {}, [&] { panel->repaint(); });
 }
 
+// One notch of Ctrl+wheel at the map's centre, in and out in turn, so the
+// map stays near its fitted side where most markers show.
+void BM_ZoomStep(benchmark::State& state)
+{
+    Window window;
+    window.Open(static_cast<int>(state.range(0)));
+    MapView* view = window.form->MapScroll;
+    const QPoint centre = view->viewport()->rect().center();
+    int step = 0;
+    Times().Measure(state, kZoom, [] {}, [&] {
+        const int angle = (step++ % 2 == 0) ? 120 : -120;
+        QWheelEvent wheel(QPointF(centre), QPointF(view->viewport()->mapToGlobal(centre)), QPoint(),
+                          QPoint(0, angle), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        Settle();
+    });
+    state.counters["side_px"] = window.form->Panel5->width();
+}
+
+// The labels' own cost over a whole-map repaint: their layout from scratch
+// and their paint, against the same repaint without them.
+void BM_LabelsPaint(benchmark::State& state)
+{
+    Window window;
+    window.Open(static_cast<int>(state.range(0)));
+    MapPanel* panel = window.form->Panel5;
+    const bool labels = state.range(1) != 0;
+    panel->setLabelsShown(labels);
+    Settle();
+    Times().Measure(state, labels ? kLabelsPaint : kMarkersPaint,
+                    [&] { panel->overlay().invalidateLabels(); }, [&] { panel->repaint(); });
+    state.counters["labels"] = labels ? static_cast<double>(panel->overlay().labels(panel->markers(), *window.form->MapModel).Count()) : 0;
+}
+
 // Each run starts from the text as loaded, shown on the page.
 void BM_WriteBack(benchmark::State& state)
 {
@@ -330,6 +369,8 @@ BENCHMARK(BM_Drop)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 20); 
 BENCHMARK(BM_MapRepaint)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 5); });
 BENCHMARK(BM_WriteBack)->Apply(WithMillion);
 BENCHMARK(BM_Save)->Apply(WithMillion);
+BENCHMARK(BM_ZoomStep)->Arg(20000)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LabelsPaint)->Args({kTargetPlanets, 0})->Args({kTargetPlanets, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PageShow)->Apply(Sizes);
 BENCHMARK(BM_PageShown)->Apply(WithMillion);
 BENCHMARK(BM_PageSync)->Apply(Sizes);
@@ -442,6 +483,13 @@ Limit LimitOf(const std::string& operation, int n)
         return {0, 3};
     if ((operation == kPageShown || operation == kWriteBack) && n == kMillion)
         return {1.0, 0};
+    if (operation == kZoom && n == 20000)
+        return {0.030, 0};
+    if (operation == kZoom && n == kTargetPlanets)
+        return {0.150, 0};
+    // The labels may cost as much again as the markers they name.
+    if (operation == kLabelsPaint)
+        return {2 * Times().Median(kMarkersPaint, n), 0};
     return {};
 }
 

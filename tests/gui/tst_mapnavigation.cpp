@@ -1,6 +1,7 @@
 // Zoom and scroll on the map with real wheel, key and mouse events.
 #include "mapmodel.h"
 #include "mappanel.h"
+#include "markerpainter.h"
 #include "planetlabels.h"
 #include "mapview.h"
 #include "mapzoom.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QProcess>
 #include <QScrollBar>
@@ -494,6 +496,40 @@ private slots:
         QVERIFY(!QFileInfo::exists(nowhere));
         const QStringList left = QDir(f->dir.path()).entryList(QDir::Files);
         QCOMPARE(left, QStringList{QStringLiteral("Quendril.ini")} + QStringList{QStringLiteral("wide.rep")});
+    }
+
+    // The painter copies small markers from pictures drawn once: the pixels
+    // are those of drawing each ellipse where it stands.
+    void copiedMarkersLookDrawn()
+    {
+        QImage copied(400, 400, QImage::Format_RGB32), drawn(400, 400, QImage::Format_RGB32);
+        copied.fill(Qt::black);
+        drawn.fill(Qt::black);
+        QPainter copyPainter(&copied), drawPainter(&drawn);
+        MarkerPainter markers(copyPainter);
+        drawPainter.setPen(Qt::NoPen);
+        for (int d = 1; d <= 40; ++d) {
+            Marker m;
+            m.left = 7 * d + (d % 3);
+            m.top = 9 * d % 350 + 3;
+            m.width = m.height = d;
+            m.fill = d % 2 ? kYellow : MakeColor(10 * d, 200, 255 - 5 * d);
+            m.outlineColor = d % 4 == 0 ? kLime : m.fill;
+            m.outlineWidth = d % 4 == 0 ? (d % 8 == 0 ? d : 2) : 1;
+            for (int pass = 0; pass < 2; ++pass) // the second copy comes from the stored picture
+                markers.draw(m);
+            const QRect outer(m.left, m.top, d, d);
+            drawPainter.setBrush(QColor(RedOf(m.outlineColor), GreenOf(m.outlineColor), BlueOf(m.outlineColor)));
+            drawPainter.drawEllipse(outer);
+            const int ring = m.outlineWidth;
+            if (m.outlineColor != m.fill && 2 * ring < d) {
+                drawPainter.setBrush(QColor(RedOf(m.fill), GreenOf(m.fill), BlueOf(m.fill)));
+                drawPainter.drawEllipse(outer.adjusted(ring, ring, -ring, -ring));
+            }
+        }
+        copyPainter.end();
+        drawPainter.end();
+        QCOMPARE(copied, drawn);
     }
 
 private:

@@ -103,8 +103,8 @@ void LabelLayout::Clear()
     cells_.clear();
 }
 
-void LabelLayout::Build(const MarkerSet& markers, const std::function<std::int32_t(std::int32_t)>& widthOf,
-                        std::int32_t height)
+void LabelLayout::Build(const MarkerSet& markers, const WidthOf& widthOf, std::int32_t height,
+                        const WidthOf& leastWidthOf)
 {
     Clear();
     const std::int32_t last = markers.HighestNumber();
@@ -114,11 +114,13 @@ void LabelLayout::Build(const MarkerSet& markers, const std::function<std::int32
             continue;
         const std::int64_t left = static_cast<std::int64_t>(marker->left) + marker->width + kGap;
         const std::int64_t top = static_cast<std::int64_t>(marker->top) + marker->height / 2 - height / 2;
-        const PixelRect rect{left, top, widthOf(n), height};
         // A label far off the panel (a parked marker) would only fill the grid.
-        if (rect.empty() || std::abs(left) > (1LL << 31) || std::abs(top) > (1LL << 31))
+        if (height <= 0 || std::abs(left) > (1LL << 31) || std::abs(top) > (1LL << 31))
             continue;
-        if (!Overlaps(rect))
+        if (leastWidthOf && Overlaps(PixelRect{left, top, leastWidthOf(n), height}))
+            continue;
+        const PixelRect rect{left, top, widthOf(n), height};
+        if (!rect.empty() && !Overlaps(rect))
             Keep({n, rect});
     }
 }

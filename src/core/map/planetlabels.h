@@ -33,9 +33,12 @@ public:
         PixelRect rect;
     };
 
-    // widthOf: the label's width in pixels for a marker number.
-    void Build(const MarkerSet& markers, const std::function<std::int32_t(std::int32_t)>& widthOf,
-               std::int32_t height);
+    using WidthOf = std::function<std::int32_t(std::int32_t number)>;
+    // widthOf: the label's width in pixels for a marker number; leastWidthOf,
+    // when given, a cheaper width that is never more (the number alone), to
+    // pass over the many labels that have no room anyway.
+    void Build(const MarkerSet& markers, const WidthOf& widthOf, std::int32_t height,
+               const WidthOf& leastWidthOf = nullptr);
     void Clear();
     // The kept labels that meet the area, in ascending number.
     void ForEachIn(const PixelRect& area, const std::function<void(const Label&)>& visit) const;

@@ -68,7 +68,9 @@ const quendril::LabelLayout& MapOverlay::labels(const quendril::MarkerSet& marke
     // side is kept too for a layout that moved nothing.
     if (!layoutBuilt_ || layoutRevision_ != markers.Revision() || layoutSide_ != model.PanelWidth) {
         const int height = QFontMetrics(labelFont()).height();
-        layout_.Build(markers, [&](std::int32_t n) { return textWidth(model.LabelText(n)); }, height);
+        layout_.Build(
+            markers, [&](std::int32_t n) { return textWidth(model.LabelText(n)); }, height,
+            [&](std::int32_t n) { return textWidth(std::to_string(n)); });
         layoutRevision_ = markers.Revision();
         layoutSide_ = model.PanelWidth;
         layoutBuilt_ = true;

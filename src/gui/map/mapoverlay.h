@@ -45,6 +45,7 @@ public:
     QRect circleRect(const quendril::MarkerSet& markers, const quendril::TMapModel& model) const;
     // The labels for these markers, laid out again only after they changed.
     const quendril::LabelLayout& labels(const quendril::MarkerSet& markers, const quendril::TMapModel& model);
+    void invalidateLabels() { layoutBuilt_ = false; }
 
 private:
     QPointF toPixels(const QPointF& units, const quendril::TMapModel& model) const;
