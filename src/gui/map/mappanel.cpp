@@ -65,9 +65,15 @@ void MapPanel::ensureMarkerVisible(int planetNumber)
     if (!marker || !area)
         return;
     const QRect rect = markerRect(*marker);
-    // Room around it for its label and its neighbours.
+    // Room around it for its label and its neighbours; a marker out of view
+    // comes to the middle, where its surroundings show too.
     constexpr int kRoom = 60;
-    area->ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2 + kRoom, rect.height() / 2 + kRoom);
+    const QRect shown = visibleRegion().boundingRect();
+    const bool inView = shown.contains(rect.adjusted(-kRoom, -kRoom, kRoom, kRoom));
+    const QSize view = area->viewport()->size();
+    const int xRoom = inView ? rect.width() / 2 + kRoom : view.width() / 2;
+    const int yRoom = inView ? rect.height() / 2 + kRoom : view.height() / 2;
+    area->ensureVisible(rect.center().x(), rect.center().y(), xRoom, yRoom);
 }
 
 int MapPanel::markerAt(const QPoint& pos) const { return markers_.TopmostAt(pos.x(), pos.y()); }
