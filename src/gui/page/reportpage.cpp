@@ -1,6 +1,7 @@
 #include "reportpage.h"
 
 #include "cp1251.h"
+#include "linenumbermargin.h"
 #include "platform.h"
 #include "vexmorreport.h"
 
@@ -77,6 +78,9 @@ ReportPage::ReportPage(quendril::TVexmorReport& document, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setReadOnly(true);
     setUndoRedoEnabled(true);
+    auto* numbers = new LineNumberMargin(this);
+    connect(numbers, &LineNumberMargin::widthChanged, this, [this](int width) { setViewportMargins(width, 0, 0, 0); });
+    setViewportMargins(numbers->marginWidth(), 0, 0, 0);
 }
 
 ReportPage::Place ReportPage::currentPlace() const
