@@ -91,3 +91,23 @@ TEST(ScanBadChars, MessageTexts)
 }
 
 } // namespace
+
+// The list carries each finding's place in the line as it stands, for the caret.
+TEST(ListBadChars, ColumnsCountTheLeadingBlanks)
+{
+    const std::vector<BadCharFinding> findings =
+        ListBadChars(ReportLines(std::vector<std::string>{"  a/b", "", "\t\\x", "ok", " \xC0 "}));
+    ASSERT_EQ(findings.size(), 3u);
+    EXPECT_EQ(findings[0].lineNumber, 1u);
+    EXPECT_EQ(findings[0].position, 2u);
+    EXPECT_EQ(findings[0].column, 3u);
+    EXPECT_EQ(findings[0].character, '/');
+    EXPECT_EQ(findings[1].lineNumber, 3u);
+    EXPECT_EQ(findings[1].position, 2u);
+    EXPECT_EQ(findings[1].column, 1u);
+    EXPECT_EQ(findings[1].character, '\\');
+    EXPECT_EQ(findings[2].lineNumber, 5u);
+    EXPECT_EQ(findings[2].column, 1u);
+    EXPECT_EQ(findings[2].character, '\xC0');
+    EXPECT_TRUE(ListBadChars(ReportLines(std::vector<std::string>{})).empty());
+}

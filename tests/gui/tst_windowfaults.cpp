@@ -1,5 +1,6 @@
 // The window as a user meets it: clicks on rows the splitter cuts, fast
 // keys in the planets table, menus over every part of a table.
+#include "badcharlist.h"
 #include "cp1251.h"
 #include "inisettings.h"
 #include "mapmodel.h"
@@ -12,9 +13,12 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QtTest>
 
 using namespace quendril;
@@ -364,6 +368,57 @@ private slots:
         QVERIFY(!next.isMaximized());
         QVERIFY(ReadIniString(f->appDir() + QStringLiteral("Quendril.ini"), QStringLiteral("COMMON"),
                               QStringLiteral("FileNameRep"), QString()).isEmpty());
+    }
+
+    // The page menu lists every finding of the bad-character check in a
+    // pane; a double click puts the page's caret on it. The check itself
+    // still asks about each finding in turn.
+    void badCharacterListMovesTheCaret()
+    {
+        TForm1& w = f->show();
+        QVERIFY(w.OpenReportFile(WindowFixture::example()));
+        w.BadChars1->trigger();
+        QTRY_VERIFY(w.BadCharDock->isVisible());
+        QTRY_VERIFY(w.BadCharList1->viewport()->height() > 3 * w.BadCharList1->rowHeight(0));
+        const int count = w.BadCharList1->model()->rowCount();
+        QVERIFY(count > 10);
+        f->platform.confirmAnswers.assign(static_cast<std::size_t>(count), true);
+        w.N13->trigger();
+        QCOMPARE(f->platform.confirmations.size(), count);
+        QCOMPARE(f->platform.messages.last(), QStringLiteral("Готово !"));
+        QCOMPARE(w.TN1->currentIndex(), 0); // the check moves nothing
+
+        for (int row : {0, count / 2, count - 1}) {
+            const QModelIndex first = w.BadCharList1->model()->index(row, 0);
+            const int line = first.data().toInt();
+            const int position = first.siblingAtColumn(1).data().toInt();
+            const QString character = first.siblingAtColumn(2).data().toString();
+            const QString expected = QStringLiteral("Найдено : СтрокаN=%1  СимволN=%2").arg(line).arg(position);
+            QCOMPARE(f->platform.confirmations.at(row), expected);
+            w.BadCharList1->scrollTo(first);
+            const QPoint at = w.BadCharList1->viewport()->mapTo(&w, w.BadCharList1->visualRect(first).center());
+            QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, at);
+            QCOMPARE(w.TN1->currentIndex(), 1);
+            const QTextCursor caret = w.GRepPage->textCursor();
+            QCOMPARE(caret.blockNumber() + 1, line);
+            const QString text = caret.block().text();
+            QCOMPARE(text.mid(caret.positionInBlock(), 1), character);
+            // The position counts after the line's leading blanks.
+            QCOMPARE(caret.positionInBlock() - (text.size() - QString(text).remove(QRegularExpression(
+                                                                  QStringLiteral("^ +"))).size()) + 1,
+                     position);
+        }
+        // The page numbers its lines in a margin beside the text.
+        auto* numbers = w.GRepPage->findChild<QWidget*>(QStringLiteral("LineNumbers"));
+        QVERIFY(numbers && numbers->isVisible());
+        QVERIFY(w.GRepPage->viewport()->x() >= numbers->width());
+        QVERIFY(numbers->width() >= w.GRepPage->fontMetrics().horizontalAdvance(QStringLiteral("99")));
+        const QImage margin = numbers->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < margin.height(); ++y)
+            for (int x = 0; x < margin.width(); ++x)
+                dark += qGray(margin.pixel(x, y)) < 100;
+        QVERIFY(dark > 20);
     }
 
 private:

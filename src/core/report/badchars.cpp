@@ -37,6 +37,19 @@ BadCharScan ScanBadChars(const ReportLines& lines,
     return BadCharScan::Completed;
 }
 
+std::vector<BadCharFinding> ListBadChars(const ReportLines& lines)
+{
+    std::vector<BadCharFinding> findings;
+    ScanBadChars(lines, [&](std::size_t lineNumber, std::size_t position) {
+        const std::string_view line = lines[lineNumber - 1];
+        const std::size_t leading = line.find_first_not_of(' ');
+        const std::size_t column = leading + position - 1;
+        findings.push_back({lineNumber, position, column, line[column]});
+        return true;
+    });
+    return findings;
+}
+
 std::string BadCharMessage(std::size_t lineNumber, std::size_t position)
 {
     return "\xCD\xE0\xE9\xE4\xE5\xED\xEE : \xD1\xF2\xF0\xEE\xEA\xE0N=" + std::to_string(lineNumber) +

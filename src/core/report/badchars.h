@@ -25,6 +25,17 @@ enum class BadCharScan {
 BadCharScan ScanBadChars(const ReportLines& lines,
                          const std::function<bool(std::size_t lineNumber, std::size_t position)>& onFinding);
 
+// One finding of the check, with where the caret goes to show it.
+struct BadCharFinding {
+    std::size_t lineNumber; // from 1, as the check counts
+    std::size_t position;   // from 1, after the line's leading blanks
+    std::size_t column;     // from 0, in the line as it stands
+    char character;
+};
+
+// Every finding of the check, in its order.
+std::vector<BadCharFinding> ListBadChars(const ReportLines& lines);
+
 // "Найдено : СтрокаN=" line "  СимволN=" position, in Windows-1251.
 std::string BadCharMessage(std::size_t lineNumber, std::size_t position);
 

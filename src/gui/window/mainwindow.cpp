@@ -75,6 +75,7 @@ TForm1::TForm1(const QString& appDir, QWidget* parent, bool startNow)
     createDialogs();
     linkDocuments();
     setUpKeyboard();
+    createBadCharList();
 
     QCoreApplication::instance()->installEventFilter(this);
     if (startNow)

@@ -18,7 +18,9 @@
 
 class QAction;
 class QDockWidget;
+class QDockWidget;
 class QFrame;
+class BadCharList;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -77,7 +79,10 @@ public:
     void N9Click();         // "Установить цвет расы": the race colour
     void HW1Click();        // "Найти HW расы": find the race's home world
     void PopInd1Click();    // "Изменить Size, Pop, Ind": the planet's size
-    void N13Click();        // "Контроль ошибочных символов": the bad-character check
+    void N13Click();
+    // "Список ошибочных символов": every finding of N13's check in a pane.
+    void BadChars1Click();
+    void showBadChar(int line, int column);        // "Контроль ошибочных символов": the bad-character check
     void LabelHWDblClick(); // double click on the "HW" label: hide it
     void Survey1Click();    // "Проверка расстановки…": open the survey pane and run the survey
 
@@ -184,6 +189,9 @@ public:
     QAction* Ind1 = nullptr;
     QAction* Size1 = nullptr;
     QAction* N13 = nullptr;
+    QAction* BadChars1 = nullptr;
+    QDockWidget* BadCharDock = nullptr;
+    BadCharList* BadCharList1 = nullptr;
     QAction* NScale = nullptr;
     QAction* NZoomIn = nullptr;
     QAction* NZoomOut = nullptr;
@@ -233,6 +241,7 @@ private:
     void attachMenu(QWidget* control, QMenu* menu);
     void createDialogs();
     void setUpKeyboard();
+    void createBadCharList();
     // False when the settings file holds no layout yet.
     bool restorePanes();
     void rememberPanes();

@@ -17,6 +17,8 @@ void TForm1::createMenus()
     PopupMenu4 = new QMenu(this);
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
     N13 = addCommand(PopupMenu4, "N13", QStringLiteral("Контроль ошибочных символов"), &TForm1::N13Click);
+    BadChars1 = addCommand(PopupMenu4, "BadChars1", QStringLiteral("Список ошибочных символов"),
+                           &TForm1::BadChars1Click);
     attachMenu(GRepPage, PopupMenu4);
     // Shortcuts act anywhere in the window, not only while the map has focus.
     addActions({N5, N8, N7});
