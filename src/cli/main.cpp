@@ -3,6 +3,7 @@
 #include "clireport.h"
 #include "clisurvey.h"
 #include "planetedits.h"
+#include "quendrilversion.h"
 #include "savefile.h"
 #include "writeback.h"
 
@@ -41,7 +42,8 @@ const char* const kUsageText =
     "                              within R of each; D defaults to SizeMap/100, R to\n"
     "                              SizeMap/10 (1 and 10 when SizeMap is 0 or less);\n"
     "                              --wrap joins the map's opposite edges\n"
-    "  --help                      this text\n";
+    "  --help                      this text\n"
+    "  --version                   the version\n";
 
 int Usage(const std::string& problem)
 {
@@ -178,6 +180,10 @@ int Run(const std::vector<std::string>& args)
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsageText;
+        return kOk;
+    }
+    if (command == "--version" || command == "-v") {
+        std::cout << "quendril-cli " QUENDRIL_VERSION "\n";
         return kOk;
     }
     if ((command == "info" || command == "races" || command == "planets" || command == "check") && args.size() != 2)

@@ -1,5 +1,6 @@
 // Runs quendril-cli as a process on small fixture reports.
 #include "../core/testtemp.h"
+#include "quendrilversion.h"
 
 #include <array>
 #ifdef QUENDRIL_CLI_HAS_RENDER
@@ -223,6 +224,16 @@ TEST_F(Cli, UsageErrors)
     ToolRun help = Cmd("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: quendril-cli"), std::string::npos);
+}
+
+TEST_F(Cli, VersionIsTheProjectVersion)
+{
+    for (const char* option : {"--version", "-v"}) {
+        ToolRun run = Cmd(option);
+        EXPECT_EQ(run.status, 0) << option;
+        EXPECT_EQ(run.out, "quendril-cli " QUENDRIL_VERSION "\n") << option;
+        EXPECT_EQ(run.err, "") << option;
+    }
 }
 
 TEST_F(Cli, MissingReportIsRefused)

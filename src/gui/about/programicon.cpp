@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr int IconWidth = 47;
-constexpr int IconHeight = 58;
+constexpr int IconWidth = kProgramIconWidth;
+constexpr int IconHeight = kProgramIconHeight;
 
 void drawMapGrid(QPainter& painter)
 {
@@ -42,8 +42,14 @@ void drawDisc(QPainter& painter, const QPointF& centre, qreal radius,
 QImage drawProgramIcon()
 {
     QImage icon(IconWidth, IconHeight, QImage::Format_RGB888);
-    icon.fill(QColor(8, 12, 40));
     QPainter painter(&icon);
+    paintProgramIcon(painter);
+    return icon;
+}
+
+void paintProgramIcon(QPainter& painter)
+{
+    painter.fillRect(0, 0, IconWidth, IconHeight, QColor(8, 12, 40));
     drawMapGrid(painter);
     drawStars(painter);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -57,5 +63,4 @@ QImage drawProgramIcon()
     painter.drawArc(ring, 180 * 16, 180 * 16);
     drawDisc(painter, {38, 11}, 4, QColor(255, 255, 160), QColor(200, 120, 20));
     drawDisc(painter, {9, 47}, 3, QColor(255, 160, 160), QColor(160, 20, 20));
-    return icon;
 }

@@ -51,6 +51,9 @@ public:
     // showThenStart shows the window first and runs it after.
     explicit TForm1(const QString& appDir = QString(), QWidget* parent = nullptr, bool startNow = true);
     void showThenStart();
+    // Opened at start-up in place of the remembered report; set before
+    // FormCreate runs (startNow false). Empty for none.
+    void setStartReport(const QString& fileName) { startReport_ = fileName; }
     ~TForm1() override;
 
     void setAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
@@ -289,7 +292,10 @@ private:
     void rerunSurvey();
     void showSurvey(const quendril::SurveySettings& settings);
 
+    void openAtStart(const QString& fileName, bool named);
+
     QString appDirOverride_;
+    QString startReport_;
     TAboutBox* aboutBox_ = nullptr;
     QList<QAction*> commands_;
     bool opening_ = false;

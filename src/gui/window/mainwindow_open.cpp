@@ -171,12 +171,10 @@ void TForm1::FormCreate()
     // open lays the markers out where the start-up refresh puts them and
     // that refresh finds nothing left to do.
     sizeMapForScreen();
-    if (quendril::FileExists(localPath(ReportFileName))) {
-        OD1.fileName = ReportFileName;
-        OD1.initialFolder = folderOf(ReportFileName);
-        if (OpenReportFile(ReportFileName))
-            SelectPlanetRow(1);
-    }
+    if (startReport_.isEmpty())
+        openAtStart(ReportFileName, false);
+    else
+        openAtStart(startReport_, true);
     LRaces.BeginUpdate();
     LRaces.SetColCount(12);
     LRaces.SetCell(11, 0, "Color");
@@ -194,6 +192,21 @@ void TForm1::sizeMapForScreen()
         return;
     setUpperPaneHeight(QGuiApplication::primaryScreen()->size().height() - 100);
     setMapWidth(upperPaneHeight());
+}
+
+// A remembered report that has gone is passed over in silence; one the user
+// named is not.
+void TForm1::openAtStart(const QString& fileName, bool named)
+{
+    if (!quendril::FileExists(localPath(fileName))) {
+        if (named)
+            Platform::instance().showMessage(this, QStringLiteral("Файл %1 не найден").arg(fileName));
+        return;
+    }
+    OD1.fileName = fileName;
+    OD1.initialFolder = folderOf(fileName);
+    if (OpenReportFile(fileName))
+        SelectPlanetRow(1);
 }
 
 bool TForm1::OpenReportFile(const QString& fileName)
