@@ -36,9 +36,10 @@ bool TForm1::restorePanes()
         return false;
     const std::optional<int> width = readPixels(file, kWidthKey);
     const std::optional<int> height = readPixels(file, kHeightKey);
-    if (width && height) {
-        if (ReadIniString(file, kPanesSection, kMaximizedKey, QString()) == QLatin1String("0"))
-            setWindowState(windowState() & ~Qt::WindowMaximized);
+    // A maximized window keeps the screen; its size is the one it comes
+    // back to when the user restores it.
+    if (width && height && ReadIniString(file, kPanesSection, kMaximizedKey, QString()) == QLatin1String("0")) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
         resize(*width, *height);
     }
     setUpperPaneHeight(*upper);
