@@ -43,6 +43,8 @@ public:
     // The kept labels that meet the area, in ascending number.
     void ForEachIn(const PixelRect& area, const std::function<void(const Label&)>& visit) const;
     std::size_t Count() const { return kept_.size(); }
+    // All kept labels, in ascending number.
+    const std::vector<Label>& Kept() const { return kept_; }
 
 private:
     bool Overlaps(const PixelRect& rect) const;

@@ -18,6 +18,12 @@ const QColor kCircleLine(110, 110, 110);
 const QColor kCircleFill(255, 255, 255, 18);
 constexpr int kPad = 2;
 
+QRect toQRect(const quendril::PixelRect& rect)
+{
+    return QRect(static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.width),
+                 static_cast<int>(rect.height));
+}
+
 QPointF markerCentre(const quendril::Marker& marker)
 {
     return QPointF(marker.left + marker.width / 2.0, marker.top + marker.height / 2.0);
@@ -68,14 +74,44 @@ const quendril::LabelLayout& MapOverlay::labels(const quendril::MarkerSet& marke
     // side is kept too for a layout that moved nothing.
     if (!layoutBuilt_ || layoutRevision_ != markers.Revision() || layoutSide_ != model.PanelWidth) {
         const int height = QFontMetrics(labelFont()).height();
+        const std::vector<quendril::LabelLayout::Label> before = layoutBuilt_ ? layout_.Kept() : std::vector<quendril::LabelLayout::Label>();
         layout_.Build(
             markers, [&](std::int32_t n) { return textWidth(model.LabelText(n)); }, height,
             [&](std::int32_t n) { return textWidth(std::to_string(n)); });
+        noteMovedLabels(before, layout_.Kept());
         layoutRevision_ = markers.Revision();
         layoutSide_ = model.PanelWidth;
         layoutBuilt_ = true;
     }
     return layout_;
+}
+
+void MapOverlay::noteMovedLabels(const std::vector<quendril::LabelLayout::Label>& before,
+                                 const std::vector<quendril::LabelLayout::Label>& after)
+{
+    // Both lists are in ascending number.
+    std::size_t i = 0, j = 0;
+    while (i < before.size() || j < after.size()) {
+        if (j == after.size() || (i < before.size() && before[i].number < after[j].number)) {
+            movedLabels_ += toQRect(before[i++].rect);
+        } else if (i == before.size() || after[j].number < before[i].number) {
+            movedLabels_ += toQRect(after[j++].rect);
+        } else {
+            if (!(before[i].rect == after[j].rect)) {
+                movedLabels_ += toQRect(before[i].rect);
+                movedLabels_ += toQRect(after[j].rect);
+            }
+            ++i;
+            ++j;
+        }
+    }
+}
+
+QRegion MapOverlay::takeMovedLabels()
+{
+    QRegion moved;
+    moved.swap(movedLabels_);
+    return moved;
 }
 
 void MapOverlay::paintLabels(QPainter& painter, const QRect& area, const quendril::MarkerSet& markers,

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <array>
@@ -46,6 +47,9 @@ public:
     // The labels for these markers, laid out again only after they changed.
     const quendril::LabelLayout& labels(const quendril::MarkerSet& markers, const quendril::TMapModel& model);
     void invalidateLabels() { layoutBuilt_ = false; }
+    // Where labels stood or stand since the last layout and are not where
+    // they were: a marker that grew or moved repaints only itself.
+    QRegion takeMovedLabels();
 
 private:
     QPointF toPixels(const QPointF& units, const quendril::TMapModel& model) const;
@@ -53,11 +57,14 @@ private:
                      const quendril::TMapModel& model);
     void paintRuler(QPainter& painter, const quendril::TMapModel& model);
     int textWidth(const std::string& bytes);
+    void noteMovedLabels(const std::vector<quendril::LabelLayout::Label>& before,
+                         const std::vector<quendril::LabelLayout::Label>& after);
 
     quendril::LabelLayout layout_;
     std::uint64_t layoutRevision_ = 0;
     std::int32_t layoutSide_ = 0;
     bool layoutBuilt_ = false;
+    QRegion movedLabels_;
     std::array<int, 256> advances_{};
     bool advancesKnown_ = false;
 };

@@ -131,6 +131,9 @@ void MapPanel::paintEvent(QPaintEvent* event)
     if (hasFocus())
         paintFocusFrame(painter);
     painter.end();
+    const QRegion movedLabels = overlay_.takeMovedLabels();
+    if (!movedLabels.isEmpty())
+        update(movedLabels.subtracted(event->region()));
     followCircle();
 }
 
