@@ -22,7 +22,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = quendril ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [[ "$(field Maintainer)" == *"<"*"@"*">" ]] || fail "Maintainer: $(field Maintainer)"
-[ -n "$(field Description)" ] || fail "no Description"
+[ "$(field Description | wc -l)" -gt 1 ] || fail "no long Description"
+! field Description | grep -q '.\{80\}' || fail "a Description line of 80 characters or more"
 depends=$(field Depends)
 echo "Depends: $depends"
 # Found by dpkg-shlibdeps in the programs, not written by hand.
