@@ -91,32 +91,34 @@ bool IsUtf8(std::string_view text)
 
 enum class LineRead { Line, End, TooLong, TooBig, Failed };
 
-// One line without its LF (and CR), never more than the bounds allow.
+// One line without its LF (and CR), never more than the bounds allow: at
+// most one byte past the line bound is taken, so an endless line ends at once.
 LineRead ReadBoundedLine(std::istream& in, std::string& line, std::uint64_t& total)
 {
-    line.clear();
-    std::streambuf* buffer = in.rdbuf();
-    bool any = false;
-    for (;;) {
-        const int c = buffer->sbumpc();
-        if (c == std::char_traits<char>::eof())
-            break;
-        any = true;
-        if (++total > kMaxEditsFileBytes)
-            return LineRead::TooBig;
-        if (c == '\n')
-            break;
-        if (line.size() == kMaxEditsLineBytes + 1) // room for the CR before an LF
-            return LineRead::TooLong;
-        line.push_back(static_cast<char>(c));
+    line.resize(kMaxEditsLineBytes + 2); // the bound, a CR, and the terminating zero
+    in.get(line.data(), static_cast<std::streamsize>(line.size()), '\n');
+    const auto got = static_cast<std::size_t>(in.gcount());
+    line.resize(got);
+    if (in.bad())
+        return LineRead::Failed;
+    in.clear(in.rdstate() & ~std::ios::failbit); // an empty line extracts nothing
+    total += got;
+    const int next = in.peek();
+    bool ended = false;
+    if (next == '\n') {
+        in.ignore();
+        ++total;
+        ended = true;
     }
+    if (total > kMaxEditsFileBytes)
+        return LineRead::TooBig;
+    if (!ended && next != std::char_traits<char>::eof())
+        return LineRead::TooLong; // the buffer filled before the line ended
+    if (!ended && got == 0)
+        return in.bad() ? LineRead::Failed : LineRead::End;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    if (line.size() > kMaxEditsLineBytes)
-        return LineRead::TooLong;
-    if (!any)
-        return in.bad() ? LineRead::Failed : LineRead::End;
-    return LineRead::Line;
+    return line.size() > kMaxEditsLineBytes ? LineRead::TooLong : LineRead::Line;
 }
 
 // The fault of a read that did not give a line, or empty.

@@ -265,8 +265,8 @@ TEST_F(Cli, EditsFileBeyondTheWholeBoundIsRefused)
     {
         std::ofstream out(edits, std::ios::binary);
         out << "#\tX\n";
-        const std::string blank(1 << 20, '\n');
-        for (int i = 0; i < 64; ++i)
+        const std::string blank = std::string(4095, ' ') + "\n"; // a blank line of the largest size
+        for (int i = 0; i < 16400; ++i)
             out << blank;
     }
     ToolRun run = Cmd("apply '" + Copy("small.rep") + "' '" + edits + "' '" + Path("out.rep") + "'");
