@@ -13,6 +13,11 @@ trap 'rm -f "$log"' EXIT
 status=0
 # A short run of every fuzz target; the long runs are tools/fuzz.sh SECONDS.
 bash "$QUENDRIL_ROOT/tools/fuzz.sh" 5 || status=$?
+
+# --- sanitized run: the whole suite once more under ASan + UBSan -----------
+bash "$QUENDRIL_ROOT/tools/sanitize.sh" || status=$?
+# ---------------------------------------------------------------------------
+
 ctest --test-dir "$QUENDRIL_BUILD" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log" || status=$?
 grep -E '^[0-9]+% tests passed' "$log" | tail -n 1
 exit "$status"

@@ -49,7 +49,8 @@ void TestSettingsFile::startsEmptyWithoutAMessage_data()
     QTest::newRow("empty") << QByteArray("");
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe[COMMON\x00]\x01\x02=\xff\r\n", 17);
     QTest::newRow("windows-1251 path") << QByteArray("[COMMON]\r\nFileNameRep=C:\\\xc8\xe3\xf0\xfb\\x.rep\r\n");
-    QTest::newRow("utf-16") << QByteArray("\xff\xfe[\0C\0O\0M\0M\0O\0N\0]\0\n\0", 22);
+    static const char utf16[] = "\xff\xfe[\0C\0O\0M\0M\0O\0N\0]\0\n\0";
+    QTest::newRow("utf-16") << QByteArray(utf16, sizeof utf16 - 1);
     QTest::newRow("deleted report") << QByteArray("[COMMON]\nFileNameRep=/nonexistent/gone.rep\n");
     QTest::newRow("section only") << QByteArray("[COMMON]\n");
 }
