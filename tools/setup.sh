@@ -21,8 +21,12 @@ install_packages() {
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing: ${missing[*]}"
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+  # A machine that updates itself may hold the package manager's lock: wait
+  # for it rather than fail at once.
+  local wait=(-o DPkg::Lock::Timeout=300)
+  echo "(if another installation is running, this waits for it up to 5 minutes)"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${wait[@]}" install -y "${missing[@]}"
 }
 
 build_editor() {
