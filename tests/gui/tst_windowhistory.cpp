@@ -217,6 +217,10 @@ void TestWindowHistory::threeDropsUndoTwiceRedoOnceSaveTheRemainingEdits()
     f->drag(2, QPoint(60, 60));
     w.Undo1->trigger();
     w.Undo1->trigger();
+    // Marker 38 lost the row to 2 while yellow: back in its old fill, it
+    // keeps no yellow ring.
+    QVERIFY(f->marker(38)->fill != kYellow);
+    QCOMPARE(f->marker(38)->outlineColor, f->marker(38)->fill);
     QCOMPARE(w.Redo1->text(), QStringLiteral("Повторить перемещение планеты 38"));
     w.Redo1->trigger();
     QCOMPARE(w.Redo1->text(), QStringLiteral("Повторить перемещение планеты 2"));

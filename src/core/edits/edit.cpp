@@ -88,8 +88,13 @@ void ApplyMarkers(const std::vector<MarkerChange>& markers, EditSide side, Marke
         const MarkerLook& look = side == EditSide::Before ? change.before : change.after;
         if (change.fields & kMarkerPlace)
             set.SetLeftTop(change.number, look.left, look.top);
-        if (change.fields & kMarkerFill)
+        if (change.fields & kMarkerFill) {
             set.SetFill(change.number, look.fill);
+            // A released marker's ring took the fill it had then; it goes
+            // back with the fill, so the marker looks as it did.
+            if (const Marker* marker = set.Find(change.number); marker && marker->outlineWidth <= 1)
+                set.SetOutline(change.number, look.fill, 1);
+        }
         if (change.fields & kMarkerHint)
             set.SetHint(change.number, look.hint);
     }
