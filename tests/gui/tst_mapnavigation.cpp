@@ -181,7 +181,8 @@ private slots:
         QCOMPARE(f->marker(2)->left, 25); // (50 - 40) / 200 * 100 + 20
     }
 
-    // The squaring commands give the fitted side back, and a new report opens fitted.
+    // The squaring commands give the fitted side back, and a new report opens
+    // fitted and without the old map's ruler.
     void squaringAndOpeningEndTheZoom()
     {
         TForm1& w = f->show();
@@ -191,8 +192,14 @@ private slots:
         QVERIFY(w.MapScroll->fitted());
         QCOMPARE(w.Panel5->width(), w.MapScroll->fittedSide());
         w.MapScroll->zoomTo(1000, QPoint(0, 0));
+        QTest::mousePress(w.Panel5, Qt::LeftButton, {}, QPoint(300, 30));
+        QTest::mouseMove(w.Panel5, QPoint(360, 110));
+        QTest::mouseRelease(w.Panel5, Qt::LeftButton, {}, QPoint(360, 110));
+        QVERIFY(w.Panel5->overlay().ruler);
         QVERIFY(f->open({"Alpha", "Beta"}, kSix));
         QCOMPARE(w.Panel5->width(), w.MapScroll->fittedSide());
+        QVERIFY(!w.Panel5->overlay().ruler); // it measured the old map
+        QCOMPARE(w.LabelRuler->text(), QString());
     }
 
     // At four times the fitted side the drop writes what the drop formula gives with that W.

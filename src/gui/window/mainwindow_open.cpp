@@ -4,6 +4,7 @@
 #include "cp1251.h"
 #include "application.h"
 #include "inisettings.h"
+#include "mappanel.h"
 #include "mapview.h"
 #include "mapmodel.h"
 #include "openprogress.h"
@@ -247,6 +248,7 @@ bool TForm1::OpenReportFile(const QString& fileName)
     ReportFileName = fileName;
     WriteIniString(settingsFileForWrite(), kSection, kReportKey, ReportFileName);
     MapScroll->resetZoom();
+    Panel5->clearRuler(); // it measured the old map
     OpenProgress1->enter(OpenProgress::Stage::Map);
     CreateMarkers();
     RefreshMap();
