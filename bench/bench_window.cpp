@@ -48,6 +48,7 @@ const char* const kPageShown = "page: shown";
 const char* const kZoom = "zoom step: Ctrl+wheel, layout + repaint";
 const char* const kMarkersPaint = "fitted map repaint, markers";
 const char* const kLabelsPaint = "fitted map repaint, markers + labels laid out";
+const char* const kLabelsKept = "fitted map repaint, markers + labels as laid out";
 const char* const kMemoryFlag = "--memory-road";
 
 
@@ -268,8 +269,14 @@ void BM_LabelsPaint(benchmark::State& state)
     const bool labels = state.range(1) != 0;
     panel->setLabelsShown(labels);
     Settle();
-    Times().Measure(state, labels ? kLabelsPaint : kMarkersPaint,
-                    [&] { panel->overlay().invalidateLabels(); }, [&] { panel->repaint(); });
+    // 2: the labels as laid out already, as a scroll or an uncovered window paints them.
+    const bool relayout = state.range(1) == 1;
+    Times().Measure(state, !labels ? kMarkersPaint : relayout ? kLabelsPaint : kLabelsKept,
+                    [&] {
+                        if (relayout)
+                            panel->overlay().invalidateLabels();
+                    },
+                    [&] { panel->repaint(); });
     state.counters["labels"] = labels ? static_cast<double>(panel->overlay().labels(panel->markers(), *window.form->MapModel).Count()) : 0;
 }
 
@@ -370,7 +377,7 @@ BENCHMARK(BM_MapRepaint)->Apply([](benchmark::internal::Benchmark* b) { Large(b,
 BENCHMARK(BM_WriteBack)->Apply(WithMillion);
 BENCHMARK(BM_Save)->Apply(WithMillion);
 BENCHMARK(BM_ZoomStep)->Arg(20000)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_LabelsPaint)->Args({kTargetPlanets, 0})->Args({kTargetPlanets, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LabelsPaint)->Args({kTargetPlanets, 0})->Args({kTargetPlanets, 1})->Args({kTargetPlanets, 2})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PageShow)->Apply(Sizes);
 BENCHMARK(BM_PageShown)->Apply(WithMillion);
 BENCHMARK(BM_PageSync)->Apply(Sizes);
@@ -488,7 +495,7 @@ Limit LimitOf(const std::string& operation, int n)
     if (operation == kZoom && n == kTargetPlanets)
         return {0.150, 0};
     // The labels may cost as much again as the markers they name.
-    if (operation == kLabelsPaint)
+    if (operation == kLabelsPaint || operation == kLabelsKept)
         return {2 * Times().Median(kMarkersPaint, n), 0};
     return {};
 }

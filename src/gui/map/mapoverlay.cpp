@@ -68,6 +68,19 @@ int MapOverlay::textWidth(const std::string& bytes)
     return width + 2 * kPad;
 }
 
+int MapOverlay::numberWidth(std::int32_t number)
+{
+    char digits[16];
+    int count = 0;
+    for (std::uint32_t v = static_cast<std::uint32_t>(std::max(number, 0)); count == 0 || v > 0; v /= 10)
+        digits[count++] = static_cast<char>('0' + v % 10);
+    textWidth(std::string()); // the advances
+    int width = 2 * kPad;
+    for (int i = 0; i < count; ++i)
+        width += advances_[static_cast<unsigned char>(digits[i])];
+    return width;
+}
+
 const quendril::LabelLayout& MapOverlay::labels(const quendril::MarkerSet& markers, const quendril::TMapModel& model)
 {
     // A new side lays the markers out again, which changes the revision; the
@@ -77,7 +90,7 @@ const quendril::LabelLayout& MapOverlay::labels(const quendril::MarkerSet& marke
         const std::vector<quendril::LabelLayout::Label> before = layoutBuilt_ ? layout_.Kept() : std::vector<quendril::LabelLayout::Label>();
         layout_.Build(
             markers, [&](std::int32_t n) { return textWidth(model.LabelText(n)); }, height,
-            [&](std::int32_t n) { return textWidth(std::to_string(n)); });
+            [&](std::int32_t n) { return numberWidth(n); });
         noteMovedLabels(before, layout_.Kept());
         layoutRevision_ = markers.Revision();
         layoutSide_ = model.PanelWidth;

@@ -57,6 +57,7 @@ private:
                      const quendril::TMapModel& model);
     void paintRuler(QPainter& painter, const quendril::TMapModel& model);
     int textWidth(const std::string& bytes);
+    int numberWidth(std::int32_t number);
     void noteMovedLabels(const std::vector<quendril::LabelLayout::Label>& before,
                          const std::vector<quendril::LabelLayout::Label>& after);
 
