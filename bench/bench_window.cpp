@@ -7,10 +7,12 @@
 #include "mappanel.h"
 #include "mapview.h"
 #include "reportfiles.h"
+#include "reportformat.h"
 #include "reportpage.h"
 #include "resulttable.h"
 #include "runtimes.h"
 #include "scriptedplatform.h"
+#include "surveypane.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -231,6 +233,52 @@ void BM_Drop(benchmark::State& state)
     state.counters["paints"] = counter.paints;
 }
 
+constexpr int kSurveyPlanets = 20000;
+const char* const kSurveyRerun = "survey rerun: drop + survey + lists + lines + repaint";
+
+// With the survey pane open (D = SizeMap/200, R = SizeMap/20, a home world
+// per race), the release of a drag: the drop, then the survey again with its
+// lists and lines, and the repaint. The planet goes back and forth between its
+// place and one 12 pixels off, as a hand moves a planet out of a close pair,
+// so its pairs change every time.
+void BM_SurveyRerun(benchmark::State& state)
+{
+    Window window;
+    window.Open(static_cast<int>(state.range(0)));
+    TForm1& form = *window.form;
+    std::map<std::string, int> homeWorlds;
+    for (int row = 1; row < form.LPlanets.RowCount(); ++row)
+        homeWorlds.emplace(form.LPlanets.GetCellStr(pcol::kRace, row), row);
+    for (const auto& [race, row] : homeWorlds)
+        form.LPlanets.SetCell(pcol::kSize, row, "1000.00");
+    const double sizeMap = form.LPlanets.SizeMap();
+    form.Survey1Click();
+    form.Survey->setInputs(QString::number(sizeMap / 200), QString::number(sizeMap / 20), false);
+    if (!form.RunSurveyFromPane()) {
+        std::fprintf(stderr, "the survey pane refused its settings\n");
+        std::exit(1);
+    }
+    Settle();
+    MapPanel* panel = form.Panel5;
+    const QPoint home = panel->markerRect(*panel->markers().Find(1)).topLeft();
+    const QPoint places[] = {home + QPoint(12, 0), home};
+    int step = 0;
+    Times().Measure(state, kSurveyRerun,
+                    [&] {
+                        const Marker* marker = panel->markers().Find(1);
+                        SendMouse(panel, QEvent::MouseButtonPress, panel->markerRect(*marker).center(),
+                                  Qt::LeftButton, Qt::LeftButton);
+                        SendMouse(panel, QEvent::MouseMove, places[step % 2], Qt::NoButton, Qt::LeftButton);
+                        Settle();
+                    },
+                    [&] {
+                        SendMouse(panel, QEvent::MouseButtonRelease, places[step++ % 2], Qt::LeftButton,
+                                  Qt::NoButton);
+                        Settle();
+                    });
+    state.counters["close_pairs"] = static_cast<double>(panel->surveyOverlay().lines().size());
+}
+
 // A full repaint of the map, as after a refresh or an uncovered window.
 void BM_MapRepaint(benchmark::State& state)
 {
@@ -373,6 +421,7 @@ BENCHMARK(BM_StartUp)->Apply(WithMillion);
 BENCHMARK(BM_Open)->Apply(WithMillion);
 BENCHMARK(BM_DragStep)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 300); });
 BENCHMARK(BM_Drop)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 20); });
+BENCHMARK(BM_SurveyRerun)->Arg(kSurveyPlanets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MapRepaint)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 5); });
 BENCHMARK(BM_WriteBack)->Apply(WithMillion);
 BENCHMARK(BM_Save)->Apply(WithMillion);
@@ -484,6 +533,8 @@ Limit LimitOf(const std::string& operation, int n)
         return {0.016, 0};
     if (operation == kShown)
         return {0.5, 0};
+    if (operation == kSurveyRerun && n == kSurveyPlanets)
+        return {0.050, 0};
     if (operation == kStarted && n == kTargetPlanets)
         return {0, 4};
     if (operation == kStarted && n == kMillion)

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegion>
 #include <QTableView>
 #include <QtTest>
 
@@ -253,6 +254,37 @@ private slots:
         // A rerun keeps the chosen order.
         f->drag(2, QPoint(f->marker(2)->left, f->marker(2)->top));
         QCOMPARE(rowOf(close, 0).front(), std::string("9"));
+    }
+
+    void aRerunRepaintsTheLinesThatWentCameOrMoved()
+    {
+        MarkerSet markers;
+        for (int n : {1, 2, 3})
+            markers.Create(n);
+        markers.SetBounds(1, 100, 100, 10, 10);
+        markers.SetBounds(2, 200, 100, 10, 10);
+        markers.SetBounds(3, 100, 300, 10, 10);
+        SurveyOverlay before({{1, 2}}, {}, 10, 200, false);
+        before.notePlaces(markers);
+        markers.SetBounds(2, 150, 300, 10, 10); // planet 2 dropped next to planet 3
+        const auto rects = SurveyOverlay::changed(before, SurveyOverlay({{2, 3}}, {}, 10, 200, false), markers, 2);
+        QVERIFY(rects);
+        QRegion region;
+        for (const QRect& rect : *rects)
+            region += rect;
+        QVERIFY(region.contains(QPoint(155, 105))); // the line that went
+        QVERIFY(region.contains(QPoint(130, 305))); // the line that came
+        QVERIFY(!region.contains(QPoint(300, 200)));
+        // The same pair after its marker moved back (an undo): both places.
+        const auto moved = SurveyOverlay::changed(before, SurveyOverlay({{1, 2}}, {}, 10, 200, false), markers, 2);
+        QVERIFY(moved);
+        region = QRegion();
+        for (const QRect& rect : *moved)
+            region += rect;
+        QVERIFY(region.contains(QPoint(155, 105)));
+        QVERIFY(region.contains(QPoint(130, 205)));
+        // Across joined edges a line may cross the map: all of it is repainted.
+        QVERIFY(!SurveyOverlay::changed(before, SurveyOverlay({{2, 3}}, {}, 10, 200, true), markers, 2));
     }
 
 private:

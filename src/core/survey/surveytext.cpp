@@ -12,13 +12,15 @@ namespace {
 
 std::string CellText(const qsStringGrid& grid, int col, int row) { return std::string(grid.Cell(col, row)); }
 
-SurveySection CloseSection(const SurveyResult& result, const TListPlanets& planets)
+SurveySection CloseSection(const SurveyResult& result, const TListPlanets& planets, bool rows)
 {
     SurveySection section;
     section.header = "[close]";
     if (result.close.cut)
         section.header += " more than " + std::to_string(kClosePairLimit);
     section.captions = {"A", "B", "Distance"};
+    if (!rows)
+        return section;
     section.rows.reserve(result.close.pairs.size());
     for (const ClosePair& pair : result.close.pairs)
         section.rows.push_back({CellText(planets, pcol::kNumber, pair.first),
@@ -70,9 +72,10 @@ SurveySection HomeWorldSection(const SurveyResult& result, const TListPlanets& p
 } // namespace
 
 std::vector<SurveySection> SurveySections(const SurveyResult& result, const TListPlanets& planets,
-                                          const TListRaces& races)
+                                          const TListRaces& races, bool closeRows)
 {
-    return {CloseSection(result, planets), OffMapSection(result, planets), HomeWorldSection(result, planets, races)};
+    return {CloseSection(result, planets, closeRows), OffMapSection(result, planets),
+            HomeWorldSection(result, planets, races)};
 }
 
 } // namespace quendril

@@ -20,8 +20,10 @@ struct SurveySection {
 // The cell of a value the finding does not have.
 inline constexpr const char* kSurveyNoValue = "-";
 
-// Close pairs, off-map planets, home worlds, in this order.
+// Close pairs, off-map planets, home worlds, in this order. Without
+// closeRows the first section has its header and captions only, for a
+// caller that writes the rows it shows itself.
 std::vector<SurveySection> SurveySections(const SurveyResult& result, const TListPlanets& planets,
-                                          const TListRaces& races);
+                                          const TListRaces& races, bool closeRows = true);
 
 } // namespace quendril

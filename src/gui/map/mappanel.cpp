@@ -254,13 +254,19 @@ void MapPanel::ShapeMouseDown(int number)
 
 void MapPanel::Panel5DragOver(const QPoint& pos)
 {
+    // The survey's lines and circle reach beyond the pixels the marker repaints.
+    const bool group = std::any_of(pressed_.begin(), pressed_.end(), [this](const Marker& m) {
+        return m.number != dragged_ && survey_.touches(m.number);
+    });
+    const bool own = survey_.touches(dragged_);
+    const QRegion before = own && !group ? survey_.regionOf(dragged_, markers_, model_->Scale()) : QRegion();
     quendril::MarkerUpdate markerUpdate(markers_);
     model_->DragOver(dragged_, pos.x(), pos.y());
     dragGroup(pos);
-    // Their lines and circles reach beyond the pixels the markers repaint.
-    if (survey_.touches(dragged_) ||
-        std::any_of(pressed_.begin(), pressed_.end(), [this](const Marker& m) { return survey_.touches(m.number); }))
+    if (group)
         update();
+    else if (own)
+        update(before + survey_.regionOf(dragged_, markers_, model_->Scale()));
 }
 
 void MapPanel::ShapeEndDrag()

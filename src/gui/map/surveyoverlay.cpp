@@ -1,5 +1,6 @@
 #include "surveyoverlay.h"
 
+#include <QLineF>
 #include <QPainter>
 
 #include <algorithm>
@@ -39,11 +40,121 @@ SurveyOverlay::SurveyOverlay(std::vector<std::pair<int, int>> lines, std::vector
     : lines_(std::move(lines)), circles_(std::move(circles)), circleRadius_(circleRadius), sizeMap_(sizeMap),
       joined_(joined && sizeMap > 0)
 {
+    touched_.reserve(2 * lines_.size() + circles_.size());
     for (const auto& [a, b] : lines_) {
-        touched_.insert(a);
-        touched_.insert(b);
+        touched_.push_back(a);
+        touched_.push_back(b);
     }
-    touched_.insert(circles_.begin(), circles_.end());
+    touched_.insert(touched_.end(), circles_.begin(), circles_.end());
+    std::sort(touched_.begin(), touched_.end());
+    touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
+}
+
+bool SurveyOverlay::touches(int markerNumber) const
+{
+    return std::binary_search(touched_.begin(), touched_.end(), markerNumber);
+}
+
+void SurveyOverlay::notePlaces(const quendril::MarkerSet& markers)
+{
+    placed_.clear();
+    placed_.reserve(touched_.size());
+    for (int number : touched_)
+        if (const quendril::Marker* marker = markers.Find(number))
+            placed_.push_back({number, centreOf(*marker)});
+}
+
+namespace {
+
+constexpr std::size_t kMostChanges = 3000;
+
+QRect lineRect(const QPointF& a, const QPointF& b) { return QRectF(a, b).normalized().toAlignedRect().adjusted(-2, -2, 2, 2); }
+
+QRect circleRect(const QPointF& c, double r)
+{
+    return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+} // namespace
+
+std::optional<std::vector<QRect>> SurveyOverlay::changed(const SurveyOverlay& before, const SurveyOverlay& after,
+                                              const quendril::MarkerSet& markers, double scale)
+{
+    if (before.joined_ || after.joined_ || before.circleRadius_ != after.circleRadius_ || !(scale > 0))
+        return std::nullopt;
+    auto oldCentre = [&before](int n) -> std::optional<QPointF> {
+        auto it = std::lower_bound(before.placed_.begin(), before.placed_.end(), n,
+                                   [](const auto& p, int k) { return p.first < k; });
+        return it != before.placed_.end() && it->first == n ? std::optional<QPointF>(it->second) : std::nullopt;
+    };
+    auto newCentre = [&markers](int n) -> std::optional<QPointF> {
+        const quendril::Marker* marker = markers.Find(n);
+        return marker ? std::optional<QPointF>(centreOf(*marker)) : std::nullopt;
+    };
+    std::vector<int> moved;
+    for (const auto& [n, c] : before.placed_)
+        if (newCentre(n) != std::optional<QPointF>(c))
+            moved.push_back(n);
+    auto isMoved = [&moved](int n) { return std::binary_search(moved.begin(), moved.end(), n); };
+    std::vector<std::pair<int, int>> oldLines = before.lines_, newLines = after.lines_;
+    std::sort(oldLines.begin(), oldLines.end());
+    std::sort(newLines.begin(), newLines.end());
+    std::vector<QRect> rects;
+    auto addLine = [&rects](const std::optional<QPointF>& a, const std::optional<QPointF>& b) {
+        if (a && b)
+            rects.push_back(lineRect(*a, *b));
+    };
+    std::size_t i = 0, j = 0;
+    while (i < oldLines.size() || j < newLines.size()) {
+        const bool takeOld = j == newLines.size() || (i < oldLines.size() && oldLines[i] < newLines[j]);
+        const bool takeNew = i == oldLines.size() || (j < newLines.size() && newLines[j] < oldLines[i]);
+        if (takeOld) {
+            addLine(oldCentre(oldLines[i].first), oldCentre(oldLines[i].second));
+            ++i;
+        } else if (takeNew) {
+            addLine(newCentre(newLines[j].first), newCentre(newLines[j].second));
+            ++j;
+        } else {
+            const auto& [a, b] = oldLines[i];
+            if (isMoved(a) || isMoved(b)) {
+                addLine(oldCentre(a), oldCentre(b));
+                addLine(newCentre(a), newCentre(b));
+            }
+            ++i, ++j;
+        }
+        if (rects.size() > kMostChanges)
+            return std::nullopt;
+    }
+    const double r = after.circleRadius_ * scale;
+    for (int n : before.circles_)
+        if (const auto c = oldCentre(n))
+            rects.push_back(circleRect(*c, r));
+    for (int n : after.circles_)
+        if (const auto c = newCentre(n))
+            rects.push_back(circleRect(*c, r));
+    if (rects.size() > kMostChanges)
+        return std::nullopt;
+    return rects;
+}
+
+QRegion SurveyOverlay::regionOf(int markerNumber, const quendril::MarkerSet& markers, double scale) const
+{
+    QRegion region;
+    auto centre = [&markers](int n) -> std::optional<QPointF> {
+        const quendril::Marker* marker = markers.Find(n);
+        return marker ? std::optional<QPointF>(centreOf(*marker)) : std::nullopt;
+    };
+    for (const auto& [a, b] : lines_) {
+        if (a != markerNumber && b != markerNumber)
+            continue;
+        const auto ca = centre(a), cb = centre(b);
+        if (ca && cb)
+            region += lineRect(*ca, *cb);
+    }
+    if (std::find(circles_.begin(), circles_.end(), markerNumber) != circles_.end())
+        if (const auto c = centre(markerNumber))
+            region += circleRect(*c, circleRadius_ * scale);
+    return region;
 }
 
 void SurveyOverlay::paint(QPainter& painter, const quendril::MarkerSet& markers, double scale, int margin,
@@ -55,6 +166,9 @@ void SurveyOverlay::paint(QPainter& painter, const quendril::MarkerSet& markers,
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     paintCircles(painter, markers, circleRadius_ * scale, side, margin, area);
+    // Thin lines need no smoothing, and a hundred thousand of them draw in
+    // one call far faster.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     paintLines(painter, markers, side, area);
     painter.restore();
 }
@@ -62,7 +176,11 @@ void SurveyOverlay::paint(QPainter& painter, const quendril::MarkerSet& markers,
 void SurveyOverlay::paintLines(QPainter& painter, const quendril::MarkerSet& markers, double side,
                             const QRect& area) const
 {
-    painter.setPen(QPen(kLineColor, 1));
+    std::vector<QLineF> shown;
+    auto add = [&shown, &area](const QPointF& a, const QPointF& b) {
+        if (meets(a, b, area))
+            shown.emplace_back(a, b);
+    };
     for (const auto& [first, second] : lines_) {
         const quendril::Marker* a = markers.Find(first);
         const quendril::Marker* b = markers.Find(second);
@@ -72,16 +190,15 @@ void SurveyOverlay::paintLines(QPainter& painter, const quendril::MarkerSet& mar
         const QPointF to = centreOf(*b);
         const QPointF step(shorter(to.x() - from.x(), side), shorter(to.y() - from.y(), side));
         if (from + step == to) {
-            if (meets(from, to, area))
-                painter.drawLine(from, to);
-            continue;
+            add(from, to);
+        } else {
+            // Across a joined edge: from each marker out over its edge.
+            add(from, from + step);
+            add(to, to - step);
         }
-        // Across a joined edge: from each marker out over its edge.
-        if (meets(from, from + step, area))
-            painter.drawLine(from, from + step);
-        if (meets(to, to - step, area))
-            painter.drawLine(to, to - step);
     }
+    painter.setPen(QPen(kLineColor, 1));
+    painter.drawLines(shown.data(), static_cast<int>(shown.size()));
 }
 
 void SurveyOverlay::paintCircles(QPainter& painter, const quendril::MarkerSet& markers, double radius, double side,

@@ -5,9 +5,11 @@
 // It is only drawn: the mouse goes to the markers as if it were not there.
 #include "markerset.h"
 
+#include <QPointF>
 #include <QRect>
+#include <QRegion>
 
-#include <unordered_set>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,7 +26,17 @@ public:
     bool empty() const { return lines_.empty() && circles_.empty(); }
     const std::vector<std::pair<int, int>>& lines() const { return lines_; }
     const std::vector<int>& circles() const { return circles_; }
-    bool touches(int markerNumber) const { return touched_.count(markerNumber) > 0; }
+    bool touches(int markerNumber) const;
+
+    // Keeps where its markers stand now, to know later which of them moved.
+    void notePlaces(const quendril::MarkerSet& markers);
+    // The pixels that differ between two overlays over the same markers,
+    // some of which may have moved since the first noted its places;
+    // nullopt when that is most of the map.
+    static std::optional<std::vector<QRect>> changed(const SurveyOverlay& before, const SurveyOverlay& after,
+                                          const quendril::MarkerSet& markers, double scale);
+    // The pixels of the lines and circle of one marker as it stands now.
+    QRegion regionOf(int markerNumber, const quendril::MarkerSet& markers, double scale) const;
 
     // scale: pixels per map unit; margin: where the map's origin is drawn.
     void paint(QPainter& painter, const quendril::MarkerSet& markers, double scale, int margin,
@@ -40,5 +52,6 @@ private:
     double circleRadius_ = 0;
     double sizeMap_ = 0;
     bool joined_ = false;
-    std::unordered_set<int> touched_;
+    std::vector<int> touched_;                    // sorted
+    std::vector<std::pair<int, QPointF>> placed_; // by number: centres when noted
 };

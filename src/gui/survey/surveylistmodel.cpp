@@ -32,17 +32,44 @@ SortKey keyOf(const std::string& cell)
 
 } // namespace
 
-SurveyListModel::SurveyListModel(std::vector<std::string> captions, QObject* parent) : QAbstractTableModel(parent)
+SurveyListModel::SurveyListModel(std::vector<std::string> captions, QObject* parent)
+    : QAbstractTableModel(parent), captions_(std::move(captions))
 {
-    section_.captions = std::move(captions);
 }
 
 void SurveyListModel::setSection(quendril::SurveySection section)
 {
     beginResetModel();
-    section_ = std::move(section);
+    captions_ = std::move(section.captions);
+    count_ = static_cast<int>(section.rows.size());
+    rows_ = std::move(section.rows);
+    madeRows_.assign(rows_.size(), 1);
+    rowAt_ = nullptr;
     applyOrder();
     endResetModel();
+}
+
+void SurveyListModel::setRows(std::vector<std::string> captions, int count,
+                              std::function<std::vector<std::string>(int)> rowAt)
+{
+    beginResetModel();
+    captions_ = std::move(captions);
+    count_ = std::max(count, 0);
+    rows_.assign(static_cast<std::size_t>(count_), {});
+    madeRows_.assign(static_cast<std::size_t>(count_), 0);
+    rowAt_ = std::move(rowAt);
+    applyOrder();
+    endResetModel();
+}
+
+const std::vector<std::string>& SurveyListModel::made(int sourceRow) const
+{
+    const auto i = static_cast<std::size_t>(sourceRow);
+    if (!madeRows_[i]) {
+        rows_[i] = rowAt_(sourceRow);
+        madeRows_[i] = 1;
+    }
+    return rows_[i];
 }
 
 const std::vector<std::string>& SurveyListModel::cellsAt(int row) const
@@ -50,7 +77,7 @@ const std::vector<std::string>& SurveyListModel::cellsAt(int row) const
     static const std::vector<std::string> none;
     if (row < 0 || row >= static_cast<int>(order_.size()))
         return none;
-    return section_.rows[static_cast<std::size_t>(order_[static_cast<std::size_t>(row)])];
+    return made(order_[static_cast<std::size_t>(row)]);
 }
 
 int SurveyListModel::rowCount(const QModelIndex& parent) const
@@ -60,7 +87,7 @@ int SurveyListModel::rowCount(const QModelIndex& parent) const
 
 int SurveyListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(section_.captions.size());
+    return parent.isValid() ? 0 : static_cast<int>(captions_.size());
 }
 
 QVariant SurveyListModel::data(const QModelIndex& index, int role) const
@@ -79,9 +106,9 @@ QVariant SurveyListModel::headerData(int section, Qt::Orientation orientation, i
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    if (section < 0 || section >= static_cast<int>(section_.captions.size()))
+    if (section < 0 || section >= static_cast<int>(captions_.size()))
         return {};
-    return fromCp1251(section_.captions[static_cast<std::size_t>(section)]);
+    return fromCp1251(captions_[static_cast<std::size_t>(section)]);
 }
 
 void SurveyListModel::sort(int column, Qt::SortOrder order)
@@ -95,15 +122,18 @@ void SurveyListModel::sort(int column, Qt::SortOrder order)
 
 void SurveyListModel::applyOrder()
 {
-    order_.resize(section_.rows.size());
+    order_.resize(static_cast<std::size_t>(count_));
     std::iota(order_.begin(), order_.end(), 0);
-    if (sortColumn_ < 0 || sortColumn_ >= static_cast<int>(section_.captions.size()))
+    if (sortColumn_ < 0 || sortColumn_ >= static_cast<int>(captions_.size()))
         return;
     const auto col = static_cast<std::size_t>(sortColumn_);
+    static const std::string empty;
     std::vector<SortKey> keys;
-    keys.reserve(section_.rows.size());
-    for (const std::vector<std::string>& row : section_.rows)
-        keys.push_back(keyOf(row[col]));
+    keys.reserve(static_cast<std::size_t>(count_));
+    for (int row = 0; row < count_; ++row) {
+        const std::vector<std::string>& cells = made(row);
+        keys.push_back(keyOf(col < cells.size() ? cells[col] : empty));
+    }
     // Equal keys keep the core's order, in either direction.
     if (sortOrder_ == Qt::AscendingOrder)
         std::stable_sort(order_.begin(), order_.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });

@@ -2,10 +2,13 @@
 // One section of the survey as a sortable list: the cells come as the core
 // wrote them; a click on a caption sorts by that column (as numbers where the
 // cells are numbers, "-" first), and a new result keeps the chosen order.
+// A long section may give its rows on demand: only the rows shown are
+// written until the list is sorted by a column.
 #include "surveytext.h"
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <vector>
 
 class SurveyListModel : public QAbstractTableModel {
@@ -14,7 +17,9 @@ public:
     explicit SurveyListModel(std::vector<std::string> captions, QObject* parent = nullptr);
 
     void setSection(quendril::SurveySection section);
-    const quendril::SurveySection& section() const { return section_; }
+    // count rows, row i's cells from rowAt(i), in the core's order.
+    void setRows(std::vector<std::string> captions, int count,
+                 std::function<std::vector<std::string>(int)> rowAt);
     // The cells of a shown row, as the core wrote them.
     const std::vector<std::string>& cellsAt(int row) const;
 
@@ -27,9 +32,14 @@ public:
 
 private:
     void applyOrder();
+    const std::vector<std::string>& made(int sourceRow) const;
 
-    quendril::SurveySection section_;
-    std::vector<int> order_; // shown row -> section row
+    std::vector<std::string> captions_;
+    int count_ = 0;
+    std::function<std::vector<std::string>(int)> rowAt_;
+    mutable std::vector<std::vector<std::string>> rows_;
+    mutable std::vector<char> madeRows_;
+    std::vector<int> order_; // shown row -> source row
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

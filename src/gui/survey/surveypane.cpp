@@ -60,6 +60,10 @@ SurveyPane::SurveyPane(QWidget* parent) : QWidget(parent)
     summaryLabel = new QLabel(this);
     summaryLabel->setObjectName(QStringLiteral("SurveySummary"));
     summaryLabel->setWordWrap(true);
+    // New texts must not resize the pane, which would lay out the whole
+    // window and repaint the map.
+    summaryLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    summaryLabel->setMinimumHeight(2 * summaryLabel->fontMetrics().lineSpacing());
     column->addWidget(summaryLabel);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(makeList(0, QStringLiteral("Близкие пары")));
@@ -79,6 +83,7 @@ QWidget* SurveyPane::makeList(int section, const QString& title)
     column->setContentsMargins(0, 0, 0, 0);
     titleTexts_[section] = title;
     titles_[section] = new QLabel(title, box);
+    titles_[section]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(titles_[section]);
     models[section] = new SurveyListModel(kCaptions[section], this);
     auto* view = new QTableView(box);
@@ -86,6 +91,9 @@ QWidget* SurveyPane::makeList(int section, const QString& title)
     view->setModel(models[section]);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows of one height: a list of a hundred thousand pairs then lays out
+    // at once.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(18);
     view->verticalHeader()->hide();
     view->horizontalHeader()->setDefaultSectionSize(64);
@@ -113,15 +121,25 @@ bool SurveyPane::joinedEdges() const { return joinedEdgesBox->isChecked(); }
 
 void SurveyPane::showResult(std::vector<quendril::SurveySection> sections, const QString& summary)
 {
+    showResult(std::move(sections), summary, LazyRows{});
+}
+
+void SurveyPane::showResult(std::vector<quendril::SurveySection> sections, const QString& summary,
+                            LazyRows closeRows)
+{
     problemLabel->hide();
     summaryLabel->setText(summary);
     for (std::size_t i = 0; i < models.size(); ++i) {
         quendril::SurveySection section = i < sections.size() ? std::move(sections[i]) : quendril::SurveySection{};
         if (section.captions.empty())
             section.captions = kCaptions[i];
-        const qsizetype rows = static_cast<qsizetype>(section.rows.size());
+        const bool lazy = i == 0 && closeRows.rowAt;
+        const qsizetype rows = lazy ? closeRows.count : static_cast<qsizetype>(section.rows.size());
         titles_[i]->setText(QStringLiteral("%1: %2").arg(titleTexts_[i]).arg(rows));
-        models[i]->setSection(std::move(section));
+        if (lazy)
+            models[i]->setRows(std::move(section.captions), closeRows.count, std::move(closeRows.rowAt));
+        else
+            models[i]->setSection(std::move(section));
     }
 }
 

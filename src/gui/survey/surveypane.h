@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,15 @@ public:
     QString radiusText() const;
     bool joinedEdges() const;
 
+    // Rows a list writes only when they are shown.
+    struct LazyRows {
+        int count = 0;
+        std::function<std::vector<std::string>(int)> rowAt;
+    };
     // New findings replace the lists; a problem leaves them as they are.
+    // closeRows, when given, stands for the close pairs' rows.
     void showResult(std::vector<quendril::SurveySection> sections, const QString& summary);
+    void showResult(std::vector<quendril::SurveySection> sections, const QString& summary, LazyRows closeRows);
     void showProblem(const QString& message);
 
     QLineEdit* minDistanceEdit = nullptr;

@@ -17,6 +17,7 @@
 #include <QUndoStack>
 
 #include <cmath>
+#include <memory>
 
 using quendril::pcol::kNumber;
 
@@ -157,17 +158,35 @@ void TForm1::rerunSurvey()
 void TForm1::showSurvey(const quendril::SurveySettings& settings)
 {
     const quendril::SurveyResult result = quendril::RunSurvey(LPlanets, LRaces, settings);
+    // The planets' texts are taken now, the distances written when shown:
+    // a long list costs little until it is read.
+    struct Pair {
+        std::string a, b;
+        double distance;
+    };
+    auto pairs = std::make_shared<std::vector<Pair>>();
+    pairs->reserve(result.close.pairs.size());
     std::vector<std::pair<int, int>> lines;
     lines.reserve(result.close.pairs.size());
-    for (const quendril::ClosePair& pair : result.close.pairs)
-        lines.push_back({LPlanets.GetCellInt(kNumber, pair.first), LPlanets.GetCellInt(kNumber, pair.second)});
+    for (const quendril::ClosePair& pair : result.close.pairs) {
+        const std::string_view a = LPlanets.Cell(kNumber, pair.first), b = LPlanets.Cell(kNumber, pair.second);
+        pairs->push_back({std::string(a), std::string(b), pair.distance});
+        lines.push_back({quendril::StrToInt32(quendril::TrimmedSpaces(a)).value_or(0),
+                         quendril::StrToInt32(quendril::TrimmedSpaces(b)).value_or(0)});
+    }
     std::vector<int> circles;
     for (const quendril::HomeWorldFinding& finding : result.homeWorlds)
         if (finding.placed)
             circles.push_back(LPlanets.GetCellInt(kNumber, finding.planetRow));
     Panel5->setSurveyOverlay(SurveyOverlay(std::move(lines), std::move(circles), settings.radius, LPlanets.SizeMap(),
-                                  settings.joinedEdges));
-    Survey->showResult(quendril::SurveySections(result, LPlanets, LRaces), summaryText(result));
+                                           settings.joinedEdges));
+    SurveyPane::LazyRows closeRows{static_cast<int>(pairs->size()), [pairs](int i) {
+                                       const Pair& pair = (*pairs)[static_cast<std::size_t>(i)];
+                                       return std::vector<std::string>{pair.a, pair.b,
+                                                                       quendril::FormatTwoDecimals(pair.distance)};
+                                   }};
+    Survey->showResult(quendril::SurveySections(result, LPlanets, LRaces, false), summaryText(result),
+                       std::move(closeRows));
 }
 
 void TForm1::SurveyFindingDblClick(const QByteArray& planetNumberText)
