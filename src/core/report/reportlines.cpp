@@ -7,17 +7,50 @@ namespace quendril {
 
 namespace {
 
+// Line ends found with memchr, which scans many bytes at a time; the next
+// CR and the next LF are kept, so each byte is scanned once for each.
+class BreakScanner {
+public:
+    explicit BreakScanner(const char* end) : end_(end) {}
+    const char* Next(const char* at)
+    {
+        if (lf_ < at)
+            lf_ = Find(at, '\n');
+        if (cr_ < at)
+            cr_ = Find(at, '\r');
+        return std::min(lf_, cr_);
+    }
+
+private:
+    const char* Find(const char* from, char c) const
+    {
+        const void* found = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
+        return found ? static_cast<const char*>(found) : end_;
+    }
+    const char* end_;
+    const char* lf_ = nullptr;
+    const char* cr_ = nullptr;
+};
+
+// The end of the break at `at` (CR LF counts as one).
+const char* PastBreak(const char* at, const char* end)
+{
+    return (*at == '\r' && at + 1 < end && at[1] == '\n') ? at + 2 : at + 1;
+}
+
 std::size_t CountLines(const std::string& bytes)
 {
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    BreakScanner scanner(end);
     std::size_t count = 0;
-    const std::size_t size = bytes.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = bytes[i];
-        if (c == '\n' || (c == '\r' && (i + 1 == size || bytes[i + 1] != '\n')))
-            ++count;
-    }
-    if (size > 0 && bytes[size - 1] != '\n' && bytes[size - 1] != '\r')
+    while (at < end) {
+        const char* stop = scanner.Next(at);
         ++count;
+        if (stop == end)
+            break;
+        at = PastBreak(stop, end);
+    }
     return count;
 }
 
@@ -130,27 +163,23 @@ bool ReportLines::AssignText(std::string&& bytes)
     entries_.reserve(CountLines(bytes) + 1);
     entries_.clear();
     // The line ends are squeezed out in place, so the block is the read buffer.
-    char* data = bytes.data();
-    const std::size_t size = bytes.size();
+    char* const data = bytes.data();
+    const char* const end = data + bytes.size();
     std::size_t write = 0;
-    std::size_t start = 0;
     bool trailingBreak = false;
     AddEntry(0);
-    while (start < size) {
-        std::size_t end = start;
-        while (end < size && data[end] != '\r' && data[end] != '\n')
-            ++end;
-        const std::size_t length = end - start;
-        if (write != start)
-            std::memmove(data + write, data + start, length);
+    BreakScanner scanner(end);
+    for (char* at = data; at < end;) {
+        const char* stop = scanner.Next(at);
+        const auto length = static_cast<std::size_t>(stop - at);
+        if (data + write != at)
+            std::memmove(data + write, at, length);
         write += length;
-        if (end == size) {
-            AddEntry(write);
-            break;
-        }
         AddEntry(write);
-        start = end + (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n' ? 2 : 1);
-        trailingBreak = start == size;
+        if (stop == end)
+            break;
+        at = data + (PastBreak(stop, end) - data);
+        trailingBreak = at == end;
     }
     bytes.resize(write);
     text_ = std::move(bytes);
