@@ -6,7 +6,7 @@ QUENDRIL_BUILD=$QUENDRIL_ROOT/build-release
 QUENDRIL_PACKAGES=(qt6-base-dev cmake g++ ninja-build libgtest-dev libbenchmark-dev
                    qt6-translations-l10n fonts-dejavu-core xvfb xauth xdotool imagemagick
                    clang-14 libclang-rt-14-dev
-                   acl attr
+                   acl attr g++-mingw-w64-x86-64 wine64
                    dpkg-dev desktop-file-utils appstream shared-mime-info man-db)
 
 # Installs only what is missing, so a second run needs no network.

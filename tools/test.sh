@@ -18,6 +18,10 @@ bash "$QUENDRIL_ROOT/tools/fuzz.sh" 5 || status=$?
 bash "$QUENDRIL_ROOT/tools/sanitize.sh" || status=$?
 # ---------------------------------------------------------------------------
 
+# --- Windows: the core, its tests and quendril-cli cross-built, run under Wine ---
+bash "$QUENDRIL_ROOT/tools/windows.sh" || status=$?
+# ---------------------------------------------------------------------------
+
 ctest --test-dir "$QUENDRIL_BUILD" --output-on-failure -j "$(nproc)" 2>&1 | tee "$log" || status=$?
 grep -E '^[0-9]+% tests passed' "$log" | tail -n 1
 exit "$status"

@@ -3,13 +3,11 @@
 #include "codepage.h"
 #include "numbers.h"
 #include "reportformat.h"
+#include "systemapi.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quendril::cli {
 
@@ -26,17 +24,15 @@ OpenedReport::OpenedReport()
 
 std::string RefusalReason(const std::string& fileName, OpenResult result)
 {
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0)
+    const FileKind kind = KindOfFile(fileName);
+    if (kind == FileKind::Missing)
         return std::strerror(errno);
-    if (S_ISDIR(info.st_mode))
+    if (kind == FileKind::Folder)
         return std::strerror(EISDIR);
-    if (!S_ISREG(info.st_mode))
+    if (kind != FileKind::Regular)
         return "not a regular file";
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::strerror(errno);
-    ::close(fd);
+    if (const int error = OpenForReadingError(fileName))
+        return std::strerror(error);
     switch (result) {
     case OpenResult::NoPlanets:
         return "no planet section holds a planet line";

@@ -5,12 +5,12 @@
 #include "planetedits.h"
 #include "quendrilversion.h"
 #include "savefile.h"
+#include "systemapi.h"
 #include "writeback.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sys/stat.h>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -35,7 +35,9 @@ const char* const kUsageText =
     "  planets REPORT              the planets table, TAB-separated\n"
     "  check REPORT                LINE<TAB>POSITION of every erroneous character\n"
     "  apply REPORT EDITS OUT      apply planet edits (EDITS: file or -), write back, save to OUT\n"
+#ifdef QUENDRIL_CLI_RENDER
     "  render REPORT OUT.png [--width W]   draw the map (W x W pixels, default 440)\n"
+#endif
     "  survey REPORT [--min-distance D] [--radius R] [--wrap]\n"
     "                              the placement survey: close pairs (nearer than D),\n"
     "                              planets off the map, home worlds and the planets\n"
@@ -43,7 +45,11 @@ const char* const kUsageText =
     "                              SizeMap/10 (1 and 10 when SizeMap is 0 or less);\n"
     "                              --wrap joins the map's opposite edges\n"
     "  --help                      this text\n"
-    "  --version                   the version\n";
+    "  --version                   the version\n"
+#ifndef QUENDRIL_CLI_RENDER
+    "This build has no map drawing (built without Qt): render is absent.\n"
+#endif
+    ;
 
 int Usage(const std::string& problem)
 {
@@ -96,14 +102,14 @@ int Check(const std::string& path)
 // Why the edits file cannot be read, or empty when it is open in file.
 std::string EditsFileRefusal(const std::string& path, std::ifstream& file)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    const FileKind kind = KindOfFile(path);
+    if (kind == FileKind::Missing)
         return std::strerror(errno);
-    if (S_ISDIR(info.st_mode))
+    if (kind == FileKind::Folder)
         return "it is a folder";
-    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+    if (kind == FileKind::Pipe)
         return "it is a pipe, which may wait for a writer for ever; give a file, or - for standard input";
-    file.open(path, std::ios::binary);
+    file.open(FsPath(path), std::ios::binary);
     if (!file)
         return std::strerror(errno);
     return {};
@@ -213,7 +219,8 @@ int Run(const std::vector<std::string>& args)
 
 int main(int argc, char* argv[])
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    UseByteStandardStreams();
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
     try {
         return Run(args);
     } catch (const std::exception& error) {

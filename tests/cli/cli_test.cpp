@@ -1,6 +1,7 @@
 // Runs quendril-cli as a process on small fixture reports.
 #include "../core/testtemp.h"
 #include "quendrilversion.h"
+#include "systemapi.h"
 
 #include <array>
 #ifdef QUENDRIL_CLI_HAS_RENDER
@@ -12,10 +13,15 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -31,9 +37,92 @@ const std::string kFixtures = std::string(QUENDRIL_FIXTURES) + "/cli/";
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(quendril::FsPath(path), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(quendril::FsPath(path), std::ios::binary) << bytes;
+}
+
+#ifdef _WIN32
+// Quoted as CommandLineToArgvW splits it again.
+std::wstring QuotedArgument(const std::wstring& arg)
+{
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+HANDLE InheritedFile(const std::string& path, bool write)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    return ::CreateFileW(quendril::Widened(path).c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ,
+                         &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The tool's exit code, or -1 when it could not be started.
+int RunTool(const std::vector<std::string>& args, const std::string& in, const std::string& out,
+            const std::string& err)
+{
+    std::wstring commandLine = QuotedArgument(quendril::Widened(QUENDRIL_CLI));
+    for (const std::string& arg : args)
+        commandLine += L" " + QuotedArgument(quendril::Widened(arg));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = InheritedFile(in, false);
+    startup.hStdOutput = InheritedFile(out, true);
+    startup.hStdError = InheritedFile(err, true);
+    PROCESS_INFORMATION process{};
+    DWORD code = static_cast<DWORD>(-1);
+    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                         &process)) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        ::GetExitCodeProcess(process.hProcess, &code);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+        ::CloseHandle(handle);
+    return static_cast<int>(code);
+}
+#else
+int RunTool(const std::vector<std::string>& args, const std::string& in, const std::string& out,
+            const std::string& err)
+{
+    std::vector<char*> argv{const_cast<char*>(QUENDRIL_CLI)};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int streams[3] = {::open(in.c_str(), O_RDONLY), ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                                ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
+        for (int i = 0; i < 3; ++i) {
+            if (streams[i] < 0 || ::dup2(streams[i], i) < 0)
+                ::_exit(126);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int raw = 0;
+    if (child < 0 || ::waitpid(child, &raw, 0) != child)
+        return -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+#endif
 
 class Cli : public testing::Test {
 protected:
@@ -46,16 +135,40 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return quendril::Utf8Name(dir_ / quendril::FsPath(name)); }
 
-    ToolRun Cmd(const std::string& args, const std::string& input = "")
+    // Words split at blanks, a '...' word taken whole, as a shell would; the
+    // tool starts without one, so Windows runs the same cases.
+    ToolRun Cmd(const std::string& line, const std::string& input = "")
+    {
+        std::vector<std::string> args;
+        std::string word;
+        bool inWord = false, quoted = false;
+        for (char c : line) {
+            if (c == '\'') {
+                quoted = !quoted;
+                inWord = true;
+            } else if (c == ' ' && !quoted) {
+                if (inWord)
+                    args.push_back(word);
+                word.clear();
+                inWord = false;
+            } else {
+                word += c;
+                inWord = true;
+            }
+        }
+        if (inWord)
+            args.push_back(word);
+        return Run(args, input);
+    }
+
+    ToolRun Run(const std::vector<std::string>& args, const std::string& input = "")
     {
         std::string in = Path("stdin"), out = Path("stdout"), err = Path("stderr");
-        std::ofstream(in, std::ios::binary) << input;
-        std::string command = std::string("'") + QUENDRIL_CLI + "' " + args + " <'" + in + "' >'" + out + "' 2>'" + err + "'";
-        int raw = std::system(command.c_str());
+        WriteFile(in, input);
         ToolRun run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.status = RunTool(args, in, out, err);
         run.out = ReadFile(out);
         run.err = ReadFile(err);
         return run;
@@ -64,7 +177,7 @@ protected:
     std::string Copy(const std::string& fixture)
     {
         std::string target = Path(fixture);
-        fs::copy_file(kFixtures + fixture, target, fs::copy_options::overwrite_existing);
+        fs::copy_file(kFixtures + fixture, quendril::FsPath(target), fs::copy_options::overwrite_existing);
         return target;
     }
 
@@ -218,12 +331,48 @@ TEST_F(Cli, RenderDrawsTheMapAsTheWindowDoes)
 
 TEST_F(Cli, UsageErrors)
 {
-    EXPECT_EQ(Cmd("").status, 2);
-    EXPECT_EQ(Cmd("frobnicate x").status, 2);
-    EXPECT_EQ(Cmd("info").status, 2);
-    ToolRun help = Cmd("--help");
+    EXPECT_EQ(Run({}).status, 2);
+    EXPECT_EQ(Run({"frobnicate", "x"}).status, 2);
+    EXPECT_EQ(Run({"info"}).status, 2);
+    ToolRun help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: quendril-cli"), std::string::npos);
+#ifdef QUENDRIL_CLI_HAS_RENDER
+    EXPECT_NE(help.out.find("  render REPORT OUT.png"), std::string::npos);
+#else
+    EXPECT_EQ(help.out.find("  render REPORT"), std::string::npos);
+    EXPECT_NE(help.out.find("render is absent"), std::string::npos);
+    ToolRun render = Run({"render", Copy("colours.rep"), Path("map.png")});
+    EXPECT_EQ(render.status, 1);
+    EXPECT_EQ(render.err, "quendril-cli: this build has no map drawing (built without Qt)\n");
+#endif
+}
+
+// Names reach the system as UTF-8 on Linux and as wide strings on Windows.
+TEST_F(Cli, ReportInAFolderWithACyrillicName)
+{
+    const std::string folder = Path("Отчёты хода");
+    fs::create_directory(quendril::FsPath(folder));
+    const std::string report = folder + "/Квакеры.rep";
+    fs::copy_file(kFixtures + "small.rep", quendril::FsPath(report));
+    const std::string plain = Copy("small.rep");
+
+    ToolRun info = Run({"info", report});
+    EXPECT_EQ(info.status, 0) << info.err;
+    const auto afterFirstLine = [](const std::string& out) { return out.substr(out.find('\n')); };
+    EXPECT_EQ(info.out.substr(0, info.out.find('\n')), "FileNameReport=" + report);
+    EXPECT_EQ(afterFirstLine(info.out), afterFirstLine(Run({"info", plain}).out));
+    EXPECT_EQ(Run({"planets", report}).out, Run({"planets", plain}).out);
+    EXPECT_EQ(Run({"check", report}).out, Run({"check", plain}).out);
+
+    const std::string edits = folder + "/правка.tsv";
+    WriteFile(edits, "#\tX\n6\t1\n");
+    const std::string saved = folder + "/сохранён.rep";
+    ToolRun apply = Run({"apply", report, edits, saved});
+    ASSERT_EQ(apply.status, 0) << apply.err;
+    ASSERT_EQ(Run({"apply", plain, edits, Path("saved.rep")}).status, 0);
+    EXPECT_EQ(ReadFile(saved), ReadFile(Path("saved.rep")));
+    EXPECT_NE(ReadFile(saved).find("\r\n6 1.00 1.00\r\n"), std::string::npos);
 }
 
 TEST_F(Cli, VersionIsTheProjectVersion)
@@ -253,6 +402,7 @@ TEST_F(Cli, EditsFileWithAByteOrderMark)
 
 TEST_F(Cli, EndlessEditsFileIsRefusedAtTheLineBound)
 {
+    QUENDRIL_POSIX_ONLY("device files");
     ToolRun run = Cmd("apply '" + Copy("small.rep") + "' /dev/zero '" + Path("out.rep") + "'");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "quendril-cli: /dev/zero: line 1: longer than 4096 bytes; nothing was written\n");
@@ -279,17 +429,18 @@ TEST_F(Cli, EditsFileBeyondTheWholeBoundIsRefused)
 TEST_F(Cli, EditsFileThatIsNoFileSaysWhy)
 {
     fs::create_directory(Path("folder.tsv"));
-    ASSERT_EQ(::mkfifo(Path("fifo.tsv").c_str(), 0600), 0);
-    std::ofstream(Path("locked.tsv")) << "#\tX\n";
-    fs::permissions(Path("locked.tsv"), fs::perms::none);
     struct Case {
         std::string name, reason;
     };
-    std::vector<Case> cases = {{"missing.tsv", "No such file or directory"},
-                               {"folder.tsv", "it is a folder"},
-                               {"fifo.tsv", "it is a pipe, which may wait for a writer for ever; give a file, or - for standard input"}};
+    std::vector<Case> cases = {{"missing.tsv", "No such file or directory"}, {"folder.tsv", "it is a folder"}};
+#ifndef _WIN32 // no named pipes or unreadable files there
+    ASSERT_EQ(::mkfifo(Path("fifo.tsv").c_str(), 0600), 0);
+    std::ofstream(Path("locked.tsv")) << "#\tX\n";
+    fs::permissions(Path("locked.tsv"), fs::perms::none);
+    cases.push_back({"fifo.tsv", "it is a pipe, which may wait for a writer for ever; give a file, or - for standard input"});
     if (::geteuid() != 0)
         cases.push_back({"locked.tsv", "Permission denied"});
+#endif
     const std::string report = Copy("small.rep");
     for (const Case& c : cases) {
         ToolRun run = Cmd("apply '" + report + "' '" + Path(c.name) + "' '" + Path("out.rep") + "'");
@@ -305,13 +456,20 @@ TEST_F(Cli, ApplySaysItIsDoneOnlyAfterTheSave)
     ToolRun run = Cmd("apply '" + Copy("small.rep") + "' - '" + out + "'", "#\tX\n6\t1\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "quendril-cli: Cannot save file \"" + out + "\": No such file or directory\n");
+#ifdef _WIN32
+    const std::string reason = quendril::WindowsErrorText(ERROR_PATH_NOT_FOUND);
+#else
+    const std::string reason = "No such file or directory";
+#endif
+    EXPECT_EQ(run.err, "quendril-cli: Cannot save file \"" + out + "\": " + reason + "\n");
 }
 
 TEST_F(Cli, ApplyRefusesAWriteProtectedOut)
 {
+#ifndef _WIN32 // there the read-only attribute protects it from everyone
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes any file";
+#endif
     const std::string out = Path("locked.rep");
     std::ofstream(out) << "old";
     fs::permissions(out, fs::perms::owner_read);
@@ -327,8 +485,12 @@ TEST_F(Cli, UnreadableOrFolderReportNamesWhy)
     fs::create_directory(Path("folder.rep"));
     EXPECT_EQ(Cmd("info '" + Path("folder.rep") + "'").err,
               "Ошибка при открытии файлы-отчета\n\"" + Path("folder.rep") + "\": Is a directory\n");
+#ifdef _WIN32
+    return; // no unreadable file without changing access rights
+#else
     if (::geteuid() == 0)
         return; // root reads any file
+#endif
     const std::string report = Copy("small.rep");
     fs::permissions(report, fs::perms::none);
     for (const char* command : {"info", "check"}) {

@@ -90,7 +90,9 @@ TEST(StrToExtended, DecimalPointIgnoresTheLocale)
 {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+    // Linux names first, then Windows ones.
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") &&
+        !std::setlocale(LC_NUMERIC, "German_Germany.1252") && !std::setlocale(LC_NUMERIC, "Russian_Russia.1251"))
         GTEST_SKIP() << "no locale with a decimal comma installed";
     EXPECT_EQ(StrToExtended("12.5").value_or(0), 12.5L);
     EXPECT_FALSE(StrToExtended("12,5").has_value());

@@ -1,22 +1,28 @@
 #include "savefile.h"
 
+#include "systemapi.h"
+#include "testtemp.h"
 #include "vexmorreport.h"
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
 #include <set>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/time.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace quendril;
 namespace fs = std::filesystem;
@@ -34,12 +40,14 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+#ifndef _WIN32
 mode_t ModeOf(const fs::path& path)
 {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
+#endif
 
 std::string SaveError(const std::string& path, const std::string& bytes)
 {
@@ -51,6 +59,7 @@ std::string SaveError(const std::string& path, const std::string& bytes)
     return {};
 }
 
+#ifndef _WIN32
 // What a command printed, or nullopt when it could not run or failed.
 std::optional<std::string> CommandOutput(const std::string& command)
 {
@@ -64,22 +73,21 @@ std::optional<std::string> CommandOutput(const std::string& command)
     return ::pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
 }
 
+#endif
+
 // Sets a file's modification time that many seconds from now.
 void SetModifiedIn(const fs::path& path, long seconds)
 {
-    timeval now {};
-    ::gettimeofday(&now, nullptr);
-    const timeval times[2] = {{now.tv_sec + seconds, 0}, {now.tv_sec + seconds, 0}};
-    ASSERT_EQ(::utimes(path.c_str(), times), 0) << path;
+    std::error_code error;
+    fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(seconds), error);
+    ASSERT_FALSE(error) << path << ": " << error.message();
 }
 
 class SaveFile : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quendril-save-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = FsPath(MakePrivateTempFolder("quendril-save-"));
         fs::permissions(dir_, fs::perms(0755));
     }
     void TearDown() override
@@ -116,11 +124,15 @@ TEST_F(SaveFile, ReplacesAnExistingFileAndKeepsItsMode)
 {
     const fs::path target = dir_ / "old.rep";
     WriteBytes(target, std::string(5000, 'x'));
+#ifndef _WIN32
     ::chmod(target.c_str(), 0640);
+#endif
     const std::string bytes = "Krell\r\n\xC0\xFF\r\n";
     SaveFileSafely(target.string(), bytes);
     EXPECT_EQ(ReadBytes(target), bytes);
+#ifndef _WIN32
     EXPECT_EQ(ModeOf(target), 0640u);
+#endif
     EXPECT_EQ(Entries(), std::set<std::string>{"old.rep"});
 }
 
@@ -137,12 +149,15 @@ class NewFileMode : public SaveFile, public testing::WithParamInterface<std::pai
 
 TEST_P(NewFileMode, FollowsTheUmask)
 {
+    QUENDRIL_POSIX_ONLY("permission bits");
+#ifndef _WIN32
     const mode_t previous = ::umask(GetParam().first);
     const fs::path target = dir_ / "new.rep";
     const std::string error = SaveError(target.string(), "text");
     ::umask(previous);
     EXPECT_EQ(error, "");
     EXPECT_EQ(ModeOf(target), GetParam().second);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Umasks, NewFileMode,
@@ -151,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Umasks, NewFileMode,
 
 TEST_F(SaveFile, SavesThroughASymbolicLink)
 {
+    // Only an administrator or a developer-mode user may make links there.
+    QUENDRIL_POSIX_ONLY("symbolic links for every user");
     const fs::path real = dir_ / "real.rep";
     const fs::path link = dir_ / "link.rep";
     WriteBytes(real, "old");
@@ -177,8 +194,12 @@ TEST_F(SaveFile, DirectoryTargetIsRefused)
 TEST_F(SaveFile, MissingFolderIsReported)
 {
     const fs::path target = dir_ / "nowhere" / "x.rep";
-    EXPECT_EQ(SaveError(target.string(), "text"),
-              "Cannot save file \"" + target.string() + "\": No such file or directory");
+#ifdef _WIN32
+    const std::string reason = WindowsErrorText(ERROR_PATH_NOT_FOUND);
+#else
+    const std::string reason = "No such file or directory";
+#endif
+    EXPECT_EQ(SaveError(target.string(), "text"), "Cannot save file \"" + target.string() + "\": " + reason);
     EXPECT_TRUE(Entries().empty());
 }
 
@@ -188,6 +209,7 @@ TEST(SaveFileName, EmptyNameIsRefused)
 }
 
 // ---- faults in a child process ---------------------------------------------
+#ifndef _WIN32
 
 // The save runs in a forked child, which may first become the unprivileged
 // user 65534 (the tests run as root here, and root writes into read-only
@@ -246,8 +268,12 @@ ChildSave SaveInChild(const std::string& path, const std::string& bytes, bool un
     }
 }
 
+#endif
+
 TEST_F(SaveFile, ReadOnlyFolderLeavesTheOldFileAlone)
 {
+    QUENDRIL_POSIX_ONLY("user and permission model");
+#ifndef _WIN32
     const fs::path target = dir_ / "old.rep";
     const std::string old = "old report\r\n";
     WriteBytes(target, old);
@@ -263,10 +289,13 @@ TEST_F(SaveFile, ReadOnlyFolderLeavesTheOldFileAlone)
     EXPECT_EQ(result.message, "Cannot save file \"" + target.string() + "\": Permission denied");
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(Entries(), std::set<std::string>{"old.rep"});
+#endif
 }
 
 TEST_F(SaveFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
+    QUENDRIL_POSIX_ONLY("file size limit");
+#ifndef _WIN32
     const fs::path target = dir_ / "old.rep";
     const std::string old = "old report\r\n";
     WriteBytes(target, old);
@@ -277,6 +306,7 @@ TEST_F(SaveFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(result.message, "Cannot save file \"" + target.string() + "\": File too large");
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(Entries(), std::set<std::string>{"old.rep"});
+#endif
 }
 
 } // namespace
@@ -287,6 +317,8 @@ namespace {
 
 TEST_F(SaveFile, KeepsTheAccessControlListAndExtendedAttributes)
 {
+    QUENDRIL_POSIX_ONLY("access control lists and extended attributes");
+#ifndef _WIN32
     const fs::path target = dir_ / "acl.rep";
     WriteBytes(target, "old");
     ::chmod(target.c_str(), 0640);
@@ -304,10 +336,13 @@ TEST_F(SaveFile, KeepsTheAccessControlListAndExtendedAttributes)
     EXPECT_EQ(CommandOutput("getfattr --only-values -n user.note " + quoted), std::optional<std::string>("kept"));
     EXPECT_EQ(ModeOf(target), modeBefore); // the group bits stay the ACL's mask
     EXPECT_EQ(Entries(), std::set<std::string>{"acl.rep"});
+#endif
 }
 
 TEST_F(SaveFile, AFolderDefaultAclDoesNotWidenAReplacedFile)
 {
+    QUENDRIL_POSIX_ONLY("access control lists");
+#ifndef _WIN32
     const fs::path target = dir_ / "plain.rep";
     WriteBytes(target, "old");
     ::chmod(target.c_str(), 0600);
@@ -317,6 +352,7 @@ TEST_F(SaveFile, AFolderDefaultAclDoesNotWidenAReplacedFile)
     EXPECT_EQ(ModeOf(target), 0600u);
     EXPECT_EQ(CommandOutput("getfacl -cp '" + target.string() + "'"),
               std::optional<std::string>("user::rw-\ngroup::---\nother::---\n\n"));
+#endif
 }
 
 // ---- temporary files ------------------------------------------------------------
@@ -351,6 +387,7 @@ TEST_F(SaveFile, StaleTemporariesOfTheSameReportAreRemoved)
         if (!leftover.removed)
             expected.insert(leftover.name);
     }
+#ifndef _WIN32
     if (::geteuid() == 0) { // another user's file is never touched
         const std::string foreign = ".r.rep" + infix + "Nobody";
         WriteBytes(dir_ / foreign, "partial");
@@ -358,6 +395,7 @@ TEST_F(SaveFile, StaleTemporariesOfTheSameReportAreRemoved)
         ASSERT_EQ(::chown((dir_ / foreign).c_str(), 65534, 65534), 0);
         expected.insert(foreign);
     }
+#endif
     SaveFileSafely(target.string(), "new");
     EXPECT_EQ(Entries(), expected);
     EXPECT_EQ(ReadBytes(target), "new");
@@ -366,6 +404,8 @@ TEST_F(SaveFile, StaleTemporariesOfTheSameReportAreRemoved)
 // The child dies of SIGXFSZ in the middle of its write, as a killed save would.
 TEST_F(SaveFile, AKilledSaveLeavesANamedTemporaryThatTheNextSaveRemoves)
 {
+    QUENDRIL_POSIX_ONLY("signals and file size limit");
+#ifndef _WIN32
     const fs::path target = dir_ / "old.rep";
     WriteBytes(target, "old report\r\n");
     const pid_t child = ::fork();
@@ -392,12 +432,15 @@ TEST_F(SaveFile, AKilledSaveLeavesANamedTemporaryThatTheNextSaveRemoves)
     SaveFileSafely(target.string(), "newer");
     EXPECT_EQ(Entries(), std::set<std::string>{"old.rep"});
     EXPECT_EQ(ReadBytes(target), "newer");
+#endif
 }
 
 // ---- write protection -----------------------------------------------------------
 
 TEST_F(SaveFile, WriteProtectedFileIsRefusedAndAnotherNameStillSaves)
 {
+    QUENDRIL_POSIX_ONLY("user and permission model");
+#ifndef _WIN32
     const fs::path target = dir_ / "locked.rep";
     const std::string old = "old report\r\n";
     WriteBytes(target, old);
@@ -418,6 +461,7 @@ TEST_F(SaveFile, WriteProtectedFileIsRefusedAndAnotherNameStillSaves)
     const fs::path other = dir_ / "other.rep";
     EXPECT_EQ(SaveInChild(other.string(), "new report\r\n", true, RLIM_INFINITY).outcome, ChildSave::Saved);
     EXPECT_EQ(ReadBytes(other), "new report\r\n");
+#endif
 }
 
 } // namespace

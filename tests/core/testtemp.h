@@ -1,9 +1,9 @@
 #pragma once
 // A private temporary folder for the whole test process, removed when it
 // ends. Names inside it cannot meet a file left by another run, whoever ran it.
-#include <cstdlib>
+#include "systemapi.h"
+
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 namespace quendril::test {
@@ -11,14 +11,7 @@ namespace quendril::test {
 inline const std::filesystem::path& ProcessTempDir()
 {
     static const struct Folder {
-        std::filesystem::path path;
-        Folder()
-        {
-            std::string pattern = (std::filesystem::temp_directory_path() / "quendril-test-XXXXXX").string();
-            if (!::mkdtemp(pattern.data()))
-                throw std::runtime_error("cannot make a temporary folder");
-            path = pattern;
-        }
+        std::filesystem::path path = FsPath(MakePrivateTempFolder("quendril-test-"));
         ~Folder()
         {
             std::error_code ignored;
@@ -29,3 +22,10 @@ inline const std::filesystem::path& ProcessTempDir()
 }
 
 } // namespace quendril::test
+
+// For a test of the POSIX user and permission model, which Windows does not have.
+#ifdef _WIN32
+#define QUENDRIL_POSIX_ONLY(what) GTEST_SKIP() << "needs the POSIX " what ", which Windows does not have"
+#else
+#define QUENDRIL_POSIX_ONLY(what) static_cast<void>(0)
+#endif

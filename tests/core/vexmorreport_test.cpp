@@ -287,8 +287,11 @@ TEST(ReportText, LineEnds)
 
 TEST_F(ReportFile, UnreadableFileThrows)
 {
+    QUENDRIL_POSIX_ONLY("permission bits");
+#ifndef _WIN32
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
+#endif
     std::string path = Write(kPlayerHeader);
     fs::permissions(path, fs::perms::none);
     TVexmorReport report;

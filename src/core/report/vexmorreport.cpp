@@ -3,12 +3,11 @@
 #include "numbers.h"
 #include "reportformat.h"
 #include "scopes.h"
+#include "systemapi.h"
 #include "textutils.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sys/stat.h>
 
 namespace quendril {
 
@@ -41,11 +40,7 @@ bool FirstWordInt(std::string text, std::int32_t& value)
 
 } // namespace
 
-bool FileExists(const std::string& fileName)
-{
-    struct stat info {};
-    return !fileName.empty() && ::stat(fileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool FileExists(const std::string& fileName) { return IsRegularFile(fileName); }
 
 TVexmorReport::TVexmorReport() = default;
 
@@ -202,20 +197,11 @@ std::string TVexmorReport::ParseReportDate(const std::string& dateText)
 
 void TVexmorReport::LoadLinesFromFile(const std::string& fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        throw FileError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-    // One sized read: a large report arrives in one piece instead of byte by byte.
     std::string bytes;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.seekg(0, std::ios::beg);
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad() || size < 0)
+    const ReadResult read = ReadWholeFile(fileName, bytes);
+    if (read == ReadResult::CannotOpen)
+        throw FileError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+    if (read == ReadResult::ReadError)
         throw FileError("Read error on file \"" + fileName + "\". " + std::strerror(errno));
     loadedStamp_ = StampOf(fileName, bytes);
     TrailingLineBreak = Lines.AssignText(std::move(bytes));

@@ -1,5 +1,7 @@
 #include "numbers.h"
 
+#include "systemapi.h"
+
 #include <charconv>
 #include <cfenv>
 #include <cfloat>
@@ -7,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 namespace quendril {
 
@@ -112,11 +113,10 @@ std::optional<long double> ParseValidatedReal(std::string_view number)
 {
     if (std::optional<long double> plain = PlainDecimal(number))
         return plain;
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     std::string copy(number);
     char* end = nullptr;
     errno = 0;
-    long double value = strtold_l(copy.c_str(), &end, cLocale);
+    long double value = StrtoldInCLocale(copy.c_str(), &end);
     if (end != copy.c_str() + copy.size())
         return std::nullopt;
     if (std::isinf(value) || std::isnan(value))

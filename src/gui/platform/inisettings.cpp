@@ -1,9 +1,16 @@
 #include "inisettings.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+// Qt reads only the read-only attribute unless told to look at the NTFS
+// rights, and a folder under Program Files would pass for writable.
+extern Q_CORE_EXPORT int qt_ntfs_permission_lookup;
+#endif
 
 namespace {
 
@@ -39,6 +46,10 @@ QString userSettingsFile()
 
 bool canWrite(const QString& fileName)
 {
+#ifdef Q_OS_WIN
+    ++qt_ntfs_permission_lookup;
+    const auto lookedUp = qScopeGuard([] { --qt_ntfs_permission_lookup; });
+#endif
     QFileInfo file(fileName);
     if (file.exists())
         return file.isWritable();

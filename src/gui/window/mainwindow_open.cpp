@@ -29,9 +29,11 @@ namespace {
 const QLatin1String kSection("COMMON");
 const QLatin1String kReportKey("FileNameRep");
 
+// The core takes UTF-8 names on every system; QFile::encodeName would give
+// the ANSI code page on Windows.
 std::string localPath(const QString& fileName)
 {
-    return QFile::encodeName(fileName).toStdString();
+    return fileName.toUtf8().toStdString();
 }
 
 // Menu commands are refused while a report is being read: the header scan
