@@ -510,7 +510,7 @@ const std::string kSurveyHomeWorlds = "[homeworlds]\nRace\tHW\tNearestHW\tDistan
 
 TEST_F(Cli, SurveyWithTheDefaults)
 {
-    ToolRun run = Cmd("survey '" + Copy("small.rep") + "'");
+    ToolRun run = Run({"survey", Copy("small.rep")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "[close]\nA\tB\tDistance\n"
                        "[offmap]\n#\tX\tY\n4\t-10.00\t190.00\n" +
@@ -525,7 +525,7 @@ TEST_F(Cli, SurveyAcrossJoinedEdges)
     // Planet 4 stands at (190, 190), 14.21 from planet 6 at (199, 1); planet
     // 6 is 22.42 from home world 1 the short way round. Planet 6 is
     // unidentified: its Size and Res read 0.
-    ToolRun run = Cmd("survey '" + Copy("small.rep") + "' --radius 25 --wrap --min-distance 23");
+    ToolRun run = Run({"survey", Copy("small.rep"), "--radius", "25", "--wrap", "--min-distance", "23"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "[close]\nA\tB\tDistance\n4\t6\t14.21\n1\t6\t22.42\n"
                        "[offmap]\n#\tX\tY\n4\t-10.00\t190.00\n" +
@@ -538,15 +538,15 @@ TEST_F(Cli, SurveyNeighbourhoodSumsSizeAndRes)
 {
     // Within 60 of home world 2 at (150, 40): nothing; within 100: planets 3
     // (250.00, Res 5.00) and 5 (30.00, 1.00) and 6 (---).
-    ToolRun run = Cmd("survey '" + Copy("small.rep") + "' --radius 100");
+    ToolRun run = Run({"survey", Copy("small.rep"), "--radius", "100"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Квакеры\t2\t1\t140.89\t3\t280.00\t6.00\n"), std::string::npos) << run.out;
 }
 
 TEST_F(Cli, SurveyRefusesWhatInfoRefuses)
 {
-    EXPECT_EQ(Cmd("survey '" + Copy("noplanets.rep") + "'").status, 1);
-    ToolRun run = Cmd("survey '" + Path("missing.rep") + "'");
+    EXPECT_EQ(Run({"survey", Copy("noplanets.rep")}).status, 1);
+    ToolRun run = Run({"survey", Path("missing.rep")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Ошибка при открытии файлы-отчета\n\"" + Path("missing.rep") + "\": No such file or directory\n");
     EXPECT_EQ(run.out, "");
@@ -555,23 +555,26 @@ TEST_F(Cli, SurveyRefusesWhatInfoRefuses)
 TEST_F(Cli, SurveyUsageErrors)
 {
     const std::string report = Copy("small.rep");
-    const char* const bad[] = {"--min-distance", "--radius", "--min-distance x", "--min-distance 0",
-                               "--radius -1", "--radius 1e400", "--min-distance 1,5", "--frob"};
-    for (const char* args : bad) {
-        ToolRun run = Cmd("survey '" + report + "' " + args);
-        EXPECT_EQ(run.status, 2) << args;
-        EXPECT_EQ(run.out, "") << args;
-        EXPECT_NE(run.err.find("usage: quendril-cli"), std::string::npos) << args;
+    const std::vector<std::vector<std::string>> bad = {
+        {"--min-distance"}, {"--radius"},          {"--min-distance", "x"},   {"--min-distance", "0"},
+        {"--radius", "-1"}, {"--radius", "1e400"}, {"--min-distance", "1,5"}, {"--frob"}};
+    for (const std::vector<std::string>& args : bad) {
+        std::vector<std::string> command = {"survey", report};
+        command.insert(command.end(), args.begin(), args.end());
+        ToolRun run = Run(command);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_EQ(run.out, "") << args[0];
+        EXPECT_NE(run.err.find("usage: quendril-cli"), std::string::npos) << args[0];
     }
-    EXPECT_EQ(Cmd("survey").status, 2);
-    EXPECT_EQ(Cmd("survey '" + report + "' '" + report + "'").status, 2);
+    EXPECT_EQ(Run({"survey"}).status, 2);
+    EXPECT_EQ(Run({"survey", report, report}).status, 2);
     // A map without a size, which --wrap could not join, is refused by its
     // header before the option is weighed.
     std::string text = ReadFile(report);
     text.replace(text.find("Size: 200"), 9, "Size: 0");
-    std::ofstream(Path("nosize.rep"), std::ios::binary) << text;
-    EXPECT_EQ(Cmd("survey '" + Path("nosize.rep") + "' --wrap").status, 1);
-    ToolRun help = Cmd("--help");
+    WriteFile(Path("nosize.rep"), text);
+    EXPECT_EQ(Run({"survey", Path("nosize.rep"), "--wrap"}).status, 1);
+    ToolRun help = Run({"--help"});
     EXPECT_NE(help.out.find("SizeMap/100"), std::string::npos);
 }
 

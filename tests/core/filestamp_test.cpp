@@ -6,8 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 using namespace quendril;
 namespace fs = std::filesystem;
@@ -41,11 +39,9 @@ TEST_P(ChangedOnDiskCases, TellsWhatAnotherProgramDid)
 // The same size and the old time kept: only the bytes differ.
 void SameSizeAndTime(const fs::path& file)
 {
-    struct stat before {};
-    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const fs::file_time_type before = fs::last_write_time(file);
     WriteBytes(file, "Krell Vexmor\r\nLINE\r\n");
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    fs::last_write_time(file, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,9 +67,11 @@ TEST(SameFile, NamesOfOneFile)
     const fs::path dir = test::ProcessTempDir() / "same";
     fs::create_directories(dir / "sub");
     WriteBytes(dir / "a.rep", "a");
-    fs::create_symlink("a.rep", dir / "link.rep");
     EXPECT_TRUE(SameFile((dir / "a.rep").string(), (dir / "sub" / ".." / "a.rep").string()));
+#ifndef _WIN32 // only an administrator or a developer-mode user may make links there
+    fs::create_symlink("a.rep", dir / "link.rep");
     EXPECT_TRUE(SameFile((dir / "link.rep").string(), (dir / "a.rep").string()));
+#endif
     EXPECT_TRUE(SameFile((dir / "new.rep").string(), (dir / "sub" / ".." / "new.rep").string()));
     EXPECT_FALSE(SameFile((dir / "a.rep").string(), (dir / "new.rep").string()));
 }

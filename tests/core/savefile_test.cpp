@@ -381,7 +381,9 @@ TEST_F(SaveFile, StaleTemporariesOfTheSameReportAreRemoved)
         SetModifiedIn(dir_ / leftover.name, -leftover.age);
     }
     fs::create_directory(dir_ / (".r.rep" + infix + "DirDir"));
+#ifndef _WIN32 // the C runtime there cannot set a folder's time; a folder is never removed anyway
     SetModifiedIn(dir_ / (".r.rep" + infix + "DirDir"), -3600);
+#endif
     std::set<std::string> expected = {"r.rep", ".r.rep" + infix + "DirDir"};
     for (const Leftover& leftover : leftovers) {
         if (!leftover.removed)
@@ -463,5 +465,59 @@ TEST_F(SaveFile, WriteProtectedFileIsRefusedAndAnotherNameStillSaves)
     EXPECT_EQ(ReadBytes(other), "new report\r\n");
 #endif
 }
+
+} // namespace
+
+namespace {
+
+// ---- names and Windows attributes -------------------------------------------------
+
+// Names are UTF-8 on both systems; Windows gets them as wide strings.
+TEST_F(SaveFile, SavesIntoAFolderWithACyrillicName)
+{
+    const std::string folder = Utf8Name(dir_) + "/Отчёты ходов";
+    fs::create_directory(FsPath(folder));
+    const std::string target = folder + "/сохранён.rep";
+    SaveFileSafely(target, "first\r\n");
+    SaveFileSafely(target, "second\r\n");
+    EXPECT_EQ(ReadBytes(FsPath(target)), "second\r\n");
+    EXPECT_TRUE(FileExists(target));
+    TVexmorReport report;
+    report.LoadLinesFromFile(target);
+    EXPECT_EQ(report.Lines, std::vector<std::string>{"second"});
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(FsPath(folder)))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
+#ifdef _WIN32
+TEST_F(SaveFile, KeepsTheOldFilesAttributesAndANewFileIsPlain)
+{
+    const fs::path target = dir_ / "old.rep";
+    WriteBytes(target, "old");
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    SaveFileSafely(target.string(), "new");
+    EXPECT_EQ(ReadBytes(target), "new");
+    const DWORD shown = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY;
+    EXPECT_EQ(::GetFileAttributesW(target.c_str()) & shown, DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
+    EXPECT_EQ(Entries(), std::set<std::string>{"old.rep"});
+
+    const fs::path fresh = dir_ / "new.rep";
+    SaveFileSafely(fresh.string(), "new");
+    EXPECT_EQ(::GetFileAttributesW(fresh.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY), 0u);
+}
+
+TEST_F(SaveFile, ReadOnlyFileIsWriteProtected)
+{
+    const fs::path target = dir_ / "locked.rep";
+    WriteBytes(target, "old");
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_THROW(SaveFileSafely(target.string(), "new"), WriteProtectedError);
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(Entries(), std::set<std::string>{"locked.rep"});
+    ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#endif
 
 } // namespace

@@ -1,24 +1,15 @@
 #include "filestamp.h"
 
+#include "systemapi.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace quendril {
 
 namespace {
-
-bool Stat(const std::string& path, std::uint64_t& size, std::int64_t& modifiedNs)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return false;
-    size = static_cast<std::uint64_t>(info.st_size);
-    modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return true;
-}
 
 std::size_t Hash(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
 
@@ -27,7 +18,7 @@ std::size_t Hash(std::string_view bytes) { return std::hash<std::string_view>{}(
 FileStamp StampOf(const std::string& path, std::string_view bytes)
 {
     FileStamp stamp;
-    stamp.known = Stat(path, stamp.size, stamp.modifiedNs);
+    stamp.known = FileSizeAndTime(path, stamp.size, stamp.modifiedNs);
     stamp.contentHash = Hash(bytes);
     return stamp;
 }
@@ -38,12 +29,12 @@ bool ChangedOnDisk(const std::string& path, const FileStamp& stamp)
         return false;
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
-    if (!Stat(path, size, modifiedNs))
+    if (!FileSizeAndTime(path, size, modifiedNs))
         return true;
     if (size != stamp.size || modifiedNs != stamp.modifiedNs)
         return true;
     // Same size and time: a program may have kept the time; the bytes tell.
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FsPath(path), std::ios::binary);
     if (!in)
         return true;
     std::string bytes;
@@ -58,10 +49,10 @@ bool SameFile(const std::string& first, const std::string& second)
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (fs::equivalent(first, second, error))
+    if (fs::equivalent(FsPath(first), FsPath(second), error))
         return true;
-    const fs::path a = fs::weakly_canonical(fs::absolute(first, error), error);
-    const fs::path b = fs::weakly_canonical(fs::absolute(second, error), error);
+    const fs::path a = fs::weakly_canonical(fs::absolute(FsPath(first), error), error);
+    const fs::path b = fs::weakly_canonical(fs::absolute(FsPath(second), error), error);
     return !a.empty() && a == b;
 }
 

@@ -299,13 +299,6 @@ void SyncFolder(const std::string& target)
 
 } // namespace
 
-WriteProtectedError::WriteProtectedError(const std::string& path)
-    : FileError("Cannot save file \"" + path + "\": it is write-protected"), path_(path)
-{
-}
-
-const char* TempFileInfix() { return ".quendril-save-"; }
-
 void SaveFileSafely(const std::string& path, const std::string& bytes)
 {
     if (path.empty() || path.back() == '/')

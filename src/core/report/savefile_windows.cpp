@@ -3,6 +3,7 @@
 #include "systemapi.h"
 #include "vexmorreport.h"
 
+#include <vector>
 #include <windows.h>
 
 namespace quendril {
@@ -75,7 +76,7 @@ TargetInfo InspectTarget(const std::wstring& target, const std::string& shownPat
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
         Fail(shownPath, "Not a regular file");
     if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        Fail(shownPath, "it is write-protected");
+        throw WriteProtectedError(shownPath);
     // What the system sets by itself on a file is not carried over by hand.
     const DWORD kept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE;
@@ -83,15 +84,57 @@ TargetInfo InspectTarget(const std::wstring& target, const std::string& shownPat
     return {true, attributes ? attributes : FILE_ATTRIBUTE_NORMAL};
 }
 
+std::wstring TempPrefix(const std::wstring& target)
+{
+    std::wstring folder = FolderOf(target);
+    if (!folder.empty() && !IsSeparator(folder.back()) && folder.back() != L':')
+        folder += L'\\';
+    return folder + L"." + NameOf(target) + Widened(TempFileInfix());
+}
+
+// Temporary files older than this run are no save of this run.
+const FILETIME kProgramStart = [] {
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    return now;
+}();
+
+bool IsTempLetter(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
+}
+
+// What a killed save of this target left: nothing else is touched.
+void RemoveStaleTemps(const std::wstring& target)
+{
+    const std::wstring prefix = TempPrefix(target);
+    const std::wstring folder = FolderOf(prefix);
+    const std::size_t nameLength = NameOf(prefix).size() + 6;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> stale;
+    do {
+        const std::wstring name = found.cFileName;
+        bool ours = name.size() == nameLength && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                    ::CompareFileTime(&found.ftLastWriteTime, &kProgramStart) < 0;
+        for (std::size_t i = nameLength - 6; ours && i < name.size(); ++i)
+            ours = IsTempLetter(name[i]);
+        if (ours)
+            stale.push_back(folder + name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    for (const std::wstring& name : stale)
+        ::DeleteFileW(name.c_str());
+}
+
 // The new file beside the target; removed again unless it was moved.
 class TempFile {
 public:
     TempFile(const std::wstring& target, const std::string& shownPath) : shownPath_(shownPath)
     {
-        std::wstring base = FolderOf(target);
-        if (!base.empty() && !IsSeparator(base.back()) && base.back() != L':')
-            base += L'\\';
-        base += L"." + NameOf(target) + L".quendril-save-";
+        const std::wstring base = TempPrefix(target);
         static const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         unsigned long long seed = ::GetTickCount64() ^ (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^
                                   reinterpret_cast<unsigned long long>(this);
@@ -178,6 +221,7 @@ void SaveFileSafely(const std::string& path, const std::string& bytes)
         Fail(path, "Is a directory");
     const std::wstring target = ResolvedTarget(Widened(path));
     const TargetInfo info = InspectTarget(target, path);
+    RemoveStaleTemps(target);
     TempFile temp(target, path);
     temp.Write(bytes);
     temp.Close();

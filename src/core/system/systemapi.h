@@ -5,6 +5,7 @@
 // (systemapi_posix.cpp, systemapi_windows.cpp). Names are UTF-8 everywhere in
 // the program; the Windows form widens them at every system call, so a folder
 // with a Cyrillic name works there too.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ FileKind KindOfFile(const std::string& name);
 
 // 0 when the file opens for reading, else the errno that says why not.
 int OpenForReadingError(const std::string& name);
+// The size and the modification time (nanoseconds since an epoch of the
+// system's own) of an existing file; false when it cannot be examined.
+bool FileSizeAndTime(const std::string& name, std::uint64_t& size, std::int64_t& modifiedNs);
 
 enum class ReadResult { Read, CannotOpen, ReadError };
 // The whole file in one sized read; on failure errno says why.

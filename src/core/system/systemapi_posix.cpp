@@ -1,10 +1,11 @@
 #include "systemapi.h"
 
-#include <locale.h>
-#include <stdexcept>
 #include <cerrno>
 #include <fcntl.h>
+#include <locale.h>
+#include <stdexcept>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quendril {
@@ -34,6 +35,14 @@ int OpenForReadingError(const std::string& name)
         return errno;
     ::close(fd);
     return 0;
+bool FileSizeAndTime(const std::string& name, std::uint64_t& size, std::int64_t& modifiedNs)
+{
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0)
+        return false;
+    size = static_cast<std::uint64_t>(info.st_size);
+    modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
 }
 
 std::string MakePrivateTempFolder(const std::string& prefix)

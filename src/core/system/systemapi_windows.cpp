@@ -76,6 +76,16 @@ int OpenForReadingError(const std::string& name)
         return errno;
     ::_close(fd);
     return 0;
+bool FileSizeAndTime(const std::string& name, std::uint64_t& size, std::int64_t& modifiedNs)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(Widened(name).c_str(), GetFileExInfoStandard, &data))
+        return false;
+    size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                data.ftLastWriteTime.dwLowDateTime;
+    modifiedNs = static_cast<std::int64_t>(ticks) * 100; // 100 ns since 1601
+    return true;
 }
 
 std::string MakePrivateTempFolder(const std::string& prefix)
