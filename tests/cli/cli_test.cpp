@@ -478,6 +478,7 @@ TEST_F(Cli, ApplyRefusesAWriteProtectedOut)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "quendril-cli: Файл " + out + " защищён от записи\n");
     EXPECT_EQ(ReadFile(out), "old");
+    fs::permissions(out, fs::perms::owner_all); // Windows removes no read-only file
 }
 
 TEST_F(Cli, UnreadableOrFolderReportNamesWhy)

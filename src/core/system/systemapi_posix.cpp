@@ -35,6 +35,8 @@ int OpenForReadingError(const std::string& name)
         return errno;
     ::close(fd);
     return 0;
+}
+
 bool FileSizeAndTime(const std::string& name, std::uint64_t& size, std::int64_t& modifiedNs)
 {
     struct stat info {};

@@ -76,6 +76,8 @@ int OpenForReadingError(const std::string& name)
         return errno;
     ::_close(fd);
     return 0;
+}
+
 bool FileSizeAndTime(const std::string& name, std::uint64_t& size, std::int64_t& modifiedNs)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
