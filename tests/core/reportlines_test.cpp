@@ -78,6 +78,32 @@ TEST(ReportLines, ChangesMatchAPlainList)
     }
 }
 
+// A line goes in and out of its slot and the spill block, also from views
+// into the list itself, and never disturbs its neighbours.
+TEST(ReportLines, LinesMoveBetweenTheirSlotAndTheSpill)
+{
+    ReportLines lines;
+    lines.AssignText("0123456789\r\nneighbour\r\nabc\r\n");
+    Lines expected = {"0123456789", "neighbour", "abc"};
+    const auto set = [&](std::size_t i, std::string_view text, const char* step) {
+        const std::string value(text);
+        lines.Set(i, text);
+        expected[i] = value;
+        EXPECT_EQ(lines.ToVector(), expected) << step;
+    };
+    set(0, "short", "shorter, in its slot");
+    set(0, "0123456789", "back to the slot's length");
+    set(0, "a line longer than its slot", "into the spill");
+    set(0, "spill", "shorter than the spill's room");
+    set(0, "a line longer than its slot!", "longer than the spill's room");
+    set(0, "x", "back into the slot");
+    set(2, lines[1], "a view into another line");
+    set(1, lines[1].substr(3), "a view into its own slot");
+    set(0, "once more a line that is much longer", "spill again");
+    set(0, lines[0].substr(5), "a view into its own spill");
+    EXPECT_EQ(lines.TextSize(), expected[0].size() + expected[1].size() + expected[2].size());
+}
+
 TEST(ReportLines, ListAndVectorForms)
 {
     ReportLines lines = {"a", "", "c"};

@@ -64,6 +64,11 @@ struct MarkerChange {
 class LineBlock {
 public:
     void Add(std::string_view line);
+    void Reserve(std::size_t bytes, std::size_t lines)
+    {
+        bytes_.reserve(bytes);
+        ends_.reserve(lines);
+    }
     std::size_t Count() const { return ends_.size(); }
     std::string_view Line(std::size_t i) const;
     bool operator==(const LineBlock&) const = default;

@@ -147,6 +147,15 @@ void WriteBackPlanets(TVexmorReport& report, TListPlanets& planets, bool& select
     if (report.Lines.empty())
         return;
 
+    if (changes) {
+        // Room for every line at once: blocks that double as they grow would
+        // hold twice a big report's planet lines for a moment.
+        const std::size_t lineCount = report.Lines.size();
+        const std::size_t textSize = report.Lines.TextSize();
+        changes->splices.reserve(lineCount);
+        changes->before.Reserve(textSize, lineCount);
+        changes->after.Reserve(textSize, lineCount);
+    }
     SectionTracker sections;
     PlanetRowFinder finder(planets);
     std::size_t visited = 0;

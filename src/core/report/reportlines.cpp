@@ -109,17 +109,39 @@ void ReportLines::AddEntry(std::uint64_t start)
 void ReportLines::Set(std::size_t index, std::string_view line)
 {
     const std::uint32_t entry = entries_[index];
-    if (entry & kMoved) {
-        moved_[entry & kLow].text.assign(line);
-        return;
-    }
     const std::uint64_t start = StartOf(index);
-    if (StartOf(index + 1) - start == line.size()) {
-        std::memcpy(text_.data() + start, line.data(), line.size());
+    const std::uint64_t slotLength = StartOf(index + 1) - start;
+    if (entry & kMoved) {
+        SetMoved(moved_[entry & kLow], slotLength, line);
         return;
     }
-    moved_.push_back({start, std::string(line)});
+    if (slotLength == line.size()) {
+        std::memmove(text_.data() + start, line.data(), line.size());
+        return;
+    }
+    MovedLine moved{start, start, 0, 0, true};
+    SetMoved(moved, slotLength, line);
+    moved_.push_back(moved);
     entries_[index] = kMoved | static_cast<std::uint32_t>(moved_.size() - 1);
+}
+
+void ReportLines::SetMoved(MovedLine& moved, std::uint64_t slotLength, std::string_view line)
+{
+    if (line.size() <= slotLength) {
+        std::memmove(text_.data() + moved.start, line.data(), line.size());
+        moved.at = moved.start;
+        moved.inBlock = true;
+    } else if (!moved.inBlock && line.size() <= moved.capacity) {
+        std::memmove(spill_.data() + moved.at, line.data(), line.size());
+    } else {
+        // The text may be a view into the spill block, which the append may move.
+        const std::string copy(line);
+        moved.at = spill_.size();
+        moved.capacity = static_cast<std::uint32_t>(copy.size());
+        moved.inBlock = false;
+        spill_ += copy;
+    }
+    moved.length = static_cast<std::uint32_t>(line.size());
 }
 
 void ReportLines::Replace(std::size_t at, std::size_t count, const std::vector<std::string_view>& lines)
@@ -155,6 +177,7 @@ void ReportLines::clear()
     entries_.assign(1, 0);
     pageFirst_.clear();
     moved_.clear();
+    spill_.clear();
 }
 
 bool ReportLines::AssignText(std::string&& bytes)

@@ -63,7 +63,7 @@ public:
     {
         const std::uint32_t entry = entries_[index];
         if (entry & kMoved)
-            return moved_[entry & kLow].text;
+            return MovedText(moved_[entry & kLow]);
         const std::uint64_t start = StartOf(index);
         return std::string_view(text_.data() + start, StartOf(index + 1) - start);
     }
@@ -96,10 +96,21 @@ private:
     static constexpr std::uint32_t kMoved = 0x80000000u;
     static constexpr std::uint32_t kLow = 0x7FFFFFFFu;
 
+    // A line no longer than its slot stays in the block; a longer one goes to
+    // the spill block. Neither costs a string object a line, so a write-back
+    // that rewrites every planet line adds little to the report's memory.
     struct MovedLine {
-        std::uint64_t start; // where the line began in the block
-        std::string text;
+        std::uint64_t start;    // where the line's slot begins in the block
+        std::uint64_t at;       // where its bytes are, in the block or the spill
+        std::uint32_t length;
+        std::uint32_t capacity; // room at `at` for a later, longer text
+        bool inBlock;
     };
+    std::string_view MovedText(const MovedLine& line) const
+    {
+        return std::string_view((line.inBlock ? text_ : spill_).data() + line.at, line.length);
+    }
+    void SetMoved(MovedLine& moved, std::uint64_t slotLength, std::string_view line);
 
     std::uint64_t StartOf(std::size_t entry) const
     {
@@ -119,6 +130,7 @@ private:
     std::vector<std::uint32_t> entries_; // one a line and one for the end
     std::vector<std::size_t> pageFirst_; // first entry of each page after the first
     std::vector<MovedLine> moved_;
+    std::string spill_;                 // lines longer than their slot
 };
 
 } // namespace quendril
