@@ -102,15 +102,20 @@ void TMapModel::RefreshMapUnlessCurrent()
         races_.SetRow(lastRaceRow_);
 }
 
-void TMapModel::RefreshMarkers()
+std::optional<TMapModel::LayoutPass> TMapModel::BeginLayoutPass() const
 {
     const std::int32_t planets = planets_.Planets();
     if (planets <= 0 || planets_.SizeMap() <= 0)
+        return std::nullopt;
+    return LayoutPass{Scale(), SizeFactor(), std::min(planets, markers_.HighestNumber())};
+}
+
+void TMapModel::RefreshMarkers()
+{
+    const std::optional<LayoutPass> pass = BeginLayoutPass();
+    if (!pass)
         return;
-    const double scale = Scale();
-    const double sizeFactor = SizeFactor();
-    // Rows past the last marker show nothing and change nothing.
-    const std::int32_t last = std::min(planets, markers_.HighestNumber());
+    const auto [scale, sizeFactor, last] = *pass;
     MarkerUpdate update(markers_);
     RaceRows raceRows;
     std::int32_t& lastRaceRow = lastRaceRow_;
@@ -138,16 +143,13 @@ void TMapModel::RefreshMarkers()
 
 void TMapModel::LayOutMarkers()
 {
-    const std::int32_t planets = planets_.Planets();
-    if (planets <= 0 || planets_.SizeMap() <= 0)
+    const std::optional<LayoutPass> pass = BeginLayoutPass();
+    if (!pass)
         return;
-    const double scale = Scale();
-    const double sizeFactor = SizeFactor();
-    const std::int32_t last = std::min(planets, markers_.HighestNumber());
     MarkerUpdate update(markers_);
-    for (std::int32_t n = 1; n <= last; ++n)
+    for (std::int32_t n = 1; n <= pass->last; ++n)
         if (markers_.Find(n))
-            LayOut(n, scale, sizeFactor);
+            LayOut(n, pass->scale, pass->sizeFactor);
 }
 
 std::int32_t TMapModel::SizeMap() const { return planets_.SizeMap(); }

@@ -84,6 +84,13 @@ private:
     double Wrapped(double value) const;
     double SizeFactor() const;
     void LayOut(std::int32_t n, double scale, double sizeFactor);
+    // What every marker of one layout pass shares; none while there is no map.
+    struct LayoutPass {
+        double scale;
+        double sizeFactor;
+        std::int32_t last; // rows past the last marker show nothing and change nothing
+    };
+    std::optional<LayoutPass> BeginLayoutPass() const;
     // Keys are views into the planets table, which a refresh does not change.
     using RaceRows = std::unordered_map<std::string_view, std::int32_t>;
     void Colour(std::int32_t n, RaceRows& raceRows, std::int32_t& lastRaceRow);
