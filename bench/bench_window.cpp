@@ -392,7 +392,7 @@ void BM_PageSync(benchmark::State& state)
     window.Open(static_cast<int>(state.range(0)));
     window.ShowReportPage();
     ReportPage* page = window.form->GRepPage;
-    Times().Measure(state, "page: syncToDocument after an edit", [&] { page->document()->setModified(true); },
+    Times().Measure(state, "page: syncToDocument after an edit", [&] { page->setModified(true); },
                     [&] { benchmark::DoNotOptimize(page->syncToDocument()); });
 }
 

@@ -135,7 +135,7 @@ void TestMainWindow::formCreateReopensRememberedReport()
     QCOMPARE(window->OD1.fileName, report);
     QCOMPARE(window->OD1.initialFolder, QStringLiteral(QUENDRIL_FIXTURES "/window/"));
     window->GRepPage->ensureFilled();
-    QVERIFY(window->GRepPage->document()->firstBlock().text().startsWith(QStringLiteral("Drakkar Report")));
+    QVERIFY(window->GRepPage->lineText(0).startsWith(QStringLiteral("Drakkar Report")));
     QVERIFY(!window->GRepPage->isReadOnly());
     QCOMPARE(window->TN1->currentIndex(), 0);
     QVERIFY(window->LabelXY->text().isEmpty());
@@ -216,7 +216,7 @@ void TestMainWindow::rejectedHeaderShowsTextKeepsTables()
     QVERIFY(window->OpenReportFile(fixture("good.rep")));
     QVERIFY(!window->OpenReportFile(fixture("badheader.rep")));
     window->GRepPage->ensureFilled();
-    QCOMPARE(window->GRepPage->document()->firstBlock().text(),
+    QCOMPARE(window->GRepPage->lineText(0),
              QStringLiteral("Drakkar Report for Vexmor Orion Sometime"));
     QCOMPARE(window->LPlanets.RowCount(), 7);
     QCOMPARE(window->LRaces.RowCount(), 3);
@@ -270,13 +270,13 @@ void TestMainWindow::mapKeysConsumedEverywhere()
     auto* control = window->findChild<QWidget*>(target);
     QVERIFY(control);
     control->setFocus();
-    const QString text = window->GRepPage->document()->toRawText();
+    const QString text = window->GRepPage->toPlainText();
     const int width = window->Panel5->width();
     const int height = window->upperPaneHeight();
 
     QTest::keyClick(control, key.at(0).toLatin1());
-    QCOMPARE(window->GRepPage->document()->toRawText(), text);
-    QVERIFY(!window->GRepPage->document()->isModified());
+    QCOMPARE(window->GRepPage->toPlainText(), text);
+    QVERIFY(!window->GRepPage->isModified());
     QCOMPARE(window->Panel5->width(), width + widthChange);
     QCOMPARE(window->upperPaneHeight(), height + widthChange);
 }
@@ -287,7 +287,7 @@ void TestMainWindow::otherKeysReachReportPage()
     window->TN1->setCurrentIndex(1);
     window->GRepPage->setFocus();
     QTest::keyClicks(window->GRepPage, QStringLiteral("a+b"));
-    QCOMPARE(window->GRepPage->document()->toRawText(), QStringLiteral("ab"));
+    QCOMPARE(window->GRepPage->toPlainText(), QStringLiteral("ab"));
 }
 
 void TestMainWindow::plusWidensMapAndUpperPane()
@@ -524,7 +524,8 @@ void TestMainWindow::closingIsAlwaysAllowed()
 {
     auto window = makeWindow(true);
     QVERIFY(window->OpenReportFile(fixture("good.rep")));
-    window->GRepPage->setPlainText(QStringLiteral("edited"));
+    window->GRepPage->selectAll();
+    window->GRepPage->insertText(QStringLiteral("edited"));
     QVERIFY(window->close());
     QVERIFY(platform_->messages.isEmpty());
     QVERIFY(platform_->confirmations.isEmpty());

@@ -229,8 +229,8 @@ private slots:
         TForm1& w = *f->window;
         w.GRep.Lines = {"clean line", "  a/b", "\t\\x", "", cp("Ёё and 2001"), cp("Я-я"), "  "};
         w.GRepPage->showDocument(false);
-        QTextCursor caret(w.GRepPage->document()->findBlockByNumber(2));
-        w.GRepPage->setTextCursor(caret);
+        w.GRepPage->setCaret({2, 0});
+        const ReportPage::Place caret = w.GRepPage->caret();
         const std::vector<std::string> lines = w.GRep.Lines.ToVector();
         for (const QString& answer : answers)
             f->platform.confirmAnswers.push_back(answer == QLatin1String("ok"));
@@ -238,8 +238,8 @@ private slots:
         QCOMPARE(f->platform.confirmations, findings);
         QCOMPARE(f->platform.messages, QStringList{QStringLiteral("Готово !")});
         QVERIFY(w.GRep.Lines == lines);
-        QCOMPARE(w.GRepPage->textCursor().position(), caret.position());
-        QVERIFY(!w.GRepPage->document()->isModified());
+        QVERIFY(w.GRepPage->caret() == caret);
+        QVERIFY(!w.GRepPage->isModified());
     }
 
     void badCharacterCheckOfPlainText_data()

@@ -48,16 +48,18 @@ int planetNumberOf(const QByteArray& line)
 
 QString pageLine(const TForm1& w, int block)
 {
-    return w.GRepPage->document()->findBlockByNumber(block).text();
+    return w.GRepPage->lineText(block);
 }
 
 // Adds to the end of the first page line that holds text, as typing there does.
 void editPageLine(TForm1& w, const QString& text, const QString& appended)
 {
-    QTextCursor cursor = w.GRepPage->document()->find(text);
-    QVERIFY(!cursor.isNull());
-    cursor.movePosition(QTextCursor::EndOfBlock);
-    cursor.insertText(appended);
+    int line = 0;
+    while (line < w.GRepPage->lineCount() && !w.GRepPage->lineText(line).contains(text))
+        ++line;
+    QVERIFY(line < w.GRepPage->lineCount());
+    w.GRepPage->setCaret({line, static_cast<int>(w.GRepPage->lineText(line).size())});
+    w.GRepPage->insertText(appended);
 }
 
 } // namespace
@@ -142,28 +144,26 @@ private slots:
         QVERIFY(w.OpenReportFile(WindowFixture::example()));
         w.TN1->setCurrentIndex(1);
         w.GRepPage->resize(300, 200);
-        QTextCursor cursor(w.GRepPage->document()->findBlockByNumber(64));
-        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 4);
-        w.GRepPage->setTextCursor(cursor);
+        w.GRepPage->setCaret({64, 4});
         w.GRepPage->verticalScrollBar()->setValue(40);
         w.GRepPage->horizontalScrollBar()->setValue(3);
         QVERIFY(w.GRepPage->verticalScrollBar()->value() == 40);
 
-        QSignalSpy oneShowing(w.GRepPage, &QPlainTextEdit::textChanged);
+        QSignalSpy oneShowing(w.GRepPage, &ReportPage::textChanged);
         w.GRepPage->showDocument(true);
         const qsizetype perShowing = oneShowing.count();
-        QSignalSpy changes(w.GRepPage, &QPlainTextEdit::textChanged);
+        QSignalSpy changes(w.GRepPage, &ReportPage::textChanged);
         w.N8->trigger();
         QCOMPARE(changes.count(), perShowing);
         QCOMPARE(pageLine(w, 64), QStringLiteral("25 5.63 52.64 Rime 356.39 1.06 10.92 3.55"));
-        QCOMPARE(w.GRepPage->document()->blockCount(), static_cast<int>(w.GRep.Lines.size()) + 1);
+        QCOMPARE(w.GRepPage->lineCount(), static_cast<int>(w.GRep.Lines.size()) + 1);
         for (int i = 0; i < static_cast<int>(w.GRep.Lines.size()); ++i)
             QCOMPARE(pageLine(w, i), fromCp1251(w.GRep.Lines[static_cast<std::size_t>(i)]));
-        QCOMPARE(w.GRepPage->textCursor().blockNumber(), 64);
-        QCOMPARE(w.GRepPage->textCursor().positionInBlock(), 4);
+        QCOMPARE(w.GRepPage->caret().line, 64);
+        QCOMPARE(w.GRepPage->caret().column, 4);
         QCOMPARE(w.GRepPage->verticalScrollBar()->value(), 40);
         QCOMPARE(w.GRepPage->horizontalScrollBar()->value(), 3);
-        QVERIFY(!w.GRepPage->document()->isModified());
+        QVERIFY(!w.GRepPage->isModified());
     }
 
     void passWorksOnTheTextEditedOnThePage()
@@ -204,9 +204,8 @@ private slots:
             QVERIFY(w.OpenReportFile(WindowFixture::fixture("good.rep")));
         if (path == QLatin1String("empty text")) {
             w.GRepPage->ensureFilled(); // the user looks at the page to edit it
-            QTextCursor all(w.GRepPage->document());
-            all.select(QTextCursor::Document);
-            all.removeSelectedText();
+            w.GRepPage->selectAll();
+            w.GRepPage->insertText(QString());
         }
         bool flagDuringMessage = false;
         f->platform.onMessage = [&](const QString&) { flagDuringMessage = w.SelectingFromMap(); };

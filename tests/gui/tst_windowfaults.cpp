@@ -399,12 +399,12 @@ private slots:
             const QPoint at = w.BadCharList1->viewport()->mapTo(&w, w.BadCharList1->visualRect(first).center());
             QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, at);
             QCOMPARE(w.TN1->currentIndex(), 1);
-            const QTextCursor caret = w.GRepPage->textCursor();
-            QCOMPARE(caret.blockNumber() + 1, line);
-            const QString text = caret.block().text();
-            QCOMPARE(text.mid(caret.positionInBlock(), 1), character);
+            const ReportPage::Place caret = w.GRepPage->caret();
+            QCOMPARE(caret.line + 1, line);
+            const QString text = w.GRepPage->lineText(caret.line);
+            QCOMPARE(text.mid(caret.column, 1), character);
             // The position counts after the line's leading blanks.
-            QCOMPARE(caret.positionInBlock() - (text.size() - QString(text).remove(QRegularExpression(
+            QCOMPARE(caret.column - (text.size() - QString(text).remove(QRegularExpression(
                                                                   QStringLiteral("^ +"))).size()) + 1,
                      position);
         }

@@ -172,8 +172,13 @@ void TestWindowHistory::everyEditUndoesAndRedoesToTheSameCellsAndBytes()
         break;
     case Step::Text: {
         w.TN1->setCurrentIndex(1);
-        QTextCursor cursor = w.GRepPage->document()->find(QStringLiteral("Battle at Ashfall"));
-        cursor.insertText(QStringLiteral("Battle at Ashfall!\nnew line"));
+        ReportPage& page = *w.GRepPage;
+        int line = 0;
+        while (line < page.lineCount() && !page.lineText(line).contains(QStringLiteral("Battle at Ashfall")))
+            ++line;
+        const int at = static_cast<int>(page.lineText(line).indexOf(QStringLiteral("Battle at Ashfall")));
+        page.setSelection({line, at}, {line, at + 17});
+        page.insertText(QStringLiteral("Battle at Ashfall!\nnew line"));
         QVERIFY(w.SyncReportText());
         w.TN1->setCurrentIndex(0);
         break;
@@ -313,7 +318,7 @@ void TestWindowHistory::savingMarksTheHistoryClean()
     QCOMPARE(w.LabelModified->text(), QString());
     // Typing on the page is an unsaved edit too.
     w.TN1->setCurrentIndex(1);
-    w.GRepPage->textCursor().insertText(QStringLiteral("x"));
+    w.GRepPage->insertText(QStringLiteral("x"));
     QCOMPARE(w.LabelModified->text(), QStringLiteral("изменено"));
     save(w, f->file(QStringLiteral("a.rep")));
     QCOMPARE(w.LabelModified->text(), QString());

@@ -1,23 +1,24 @@
 #include "linenumbermargin.h"
 
-#include <QEvent>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QTextBlock>
+#include "reportpage.h"
 
-LineNumberMargin::LineNumberMargin(QPlainTextEdit* page) : QWidget(page), page_(page)
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+LineNumberMargin::LineNumberMargin(ReportPage* page) : QWidget(page), page_(page)
 {
     setObjectName(QStringLiteral("LineNumbers"));
     page_->installEventFilter(this);
-    connect(page_, &QPlainTextEdit::blockCountChanged, this, [this] { place(); });
-    connect(page_, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int) { update(); });
+    connect(page_, &ReportPage::lineCountChanged, this, [this] { place(); });
+    connect(page_, &ReportPage::viewChanged, this, [this] { update(); });
     place();
 }
 
 int LineNumberMargin::marginWidth() const
 {
     int digits = 1;
-    for (int count = std::max(1, page_->blockCount()); count >= 10; count /= 10)
+    for (int count = std::max(1, page_->lineCount()); count >= 10; count /= 10)
         ++digits;
     return page_->fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits + 8;
 }
@@ -47,14 +48,12 @@ void LineNumberMargin::paintEvent(QPaintEvent* event)
     painter.fillRect(event->rect(), QColor(160, 160, 160));
     painter.setFont(page_->font());
     painter.setPen(QColor(64, 64, 64));
-    const int lineHeight = page_->fontMetrics().height();
-    const int bottom = page_->viewport()->height();
-    // The viewport's top line, and down from there to its bottom.
-    for (QTextBlock block = page_->cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {
-        const int top = page_->cursorRect(QTextCursor(block)).top();
+    const int lineHeight = page_->lineHeight();
+    const int bottom = height();
+    for (int line = page_->firstVisibleLine(); line < page_->lineCount(); ++line) {
+        const int top = page_->lineTop(line);
         if (top > bottom)
             break;
-        painter.drawText(0, top, width_ - 4, lineHeight, Qt::AlignRight | Qt::AlignTop,
-                         QString::number(block.blockNumber() + 1));
+        painter.drawText(0, top, width_ - 4, lineHeight, Qt::AlignRight | Qt::AlignTop, QString::number(line + 1));
     }
 }

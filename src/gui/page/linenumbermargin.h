@@ -1,15 +1,14 @@
 #pragma once
-// Line numbers in a margin at the left of a plain-text page. It reads the
-// page only through its public view of the text, so it can sit beside any
-// such page; only the lines in view are drawn.
+// Line numbers in a margin at the left of the report page. It reads the page
+// only through its public view of the lines; only the lines in view are drawn.
 #include <QWidget>
 
-class QPlainTextEdit;
+class ReportPage;
 
 class LineNumberMargin : public QWidget {
     Q_OBJECT
 public:
-    explicit LineNumberMargin(QPlainTextEdit* page);
+    explicit LineNumberMargin(ReportPage* page);
 
     // Wide enough for the highest line number.
     int marginWidth() const;
@@ -25,6 +24,6 @@ protected:
 private:
     void place();
 
-    QPlainTextEdit* page_;
+    ReportPage* page_;
     int width_ = 0;
 };

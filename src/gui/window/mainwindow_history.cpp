@@ -57,7 +57,7 @@ void TForm1::createHistory()
 
     connect(UndoStack, &QUndoStack::indexChanged, this, &TForm1::updateHistoryLook);
     connect(UndoStack, &QUndoStack::cleanChanged, this, &TForm1::updateHistoryLook);
-    connect(GRepPage->document(), &QTextDocument::modificationChanged, this, &TForm1::updateHistoryLook);
+    connect(GRepPage, &ReportPage::modificationChanged, this, &TForm1::updateHistoryLook);
     Panel5->OnDrop = [this](int dragged, const std::vector<quendril::Marker>& pressed) {
         pushEdit(quendril::DropMarkers(*MapModel, LPlanets, Panel5->markers(), dragged, pressed));
     };
@@ -73,7 +73,7 @@ void TForm1::updateHistoryLook()
     Redo1->setText(canRedo ? kRedoCaption + QLatin1Char(' ') + UndoStack->redoText() : kRedoCaption);
     LabelModified->setText(hasUnsavedEdits() ? QStringLiteral("изменено") : QString());
     // Recovered edits go on top of the report as it was opened, before any new edit.
-    const bool atOpening = UndoStack->index() == 0 && !GRepPage->document()->isModified();
+    const bool atOpening = UndoStack->index() == 0 && !GRepPage->isModified();
     Recover1->setEnabled(pendingRecovery_ && atOpening);
     QString caption = QStringLiteral("Восстановить несохранённые правки");
     if (!recoveryRefusal_.isEmpty())
@@ -85,7 +85,7 @@ void TForm1::updateHistoryLook()
 
 bool TForm1::hasUnsavedEdits() const
 {
-    return !UndoStack->isClean() || GRepPage->document()->isModified();
+    return !UndoStack->isClean() || GRepPage->isModified();
 }
 
 void TForm1::pushEdit(quendril::Edit edit)

@@ -269,7 +269,7 @@ void TForm1::N5Click()
 
 bool TForm1::SyncReportText()
 {
-    if (!GRepPage->document()->isModified())
+    if (!GRepPage->isModified())
         return GRepPage->syncToDocument();
     // What was typed on the page becomes a step of the history.
     const quendril::ReportLines before = GRep.Lines;
