@@ -4,10 +4,13 @@
 #include "surveytext.h"
 
 #include "mapfixture.h"
+#include "numbers.h"
+#include "reportformat.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +84,43 @@ protected:
         return SurveySections(RunSurvey(planetsTable, racesTable, settings), planetsTable, racesTable)[2].rows;
     }
 };
+
+// The position is the real-number conversion of the cells as they stand,
+// whether the texts came with the report or were written by an edit.
+TEST_F(SurveyTables, PositionIsTheConversionOfTheCellsAsLoadedAndAsEdited)
+{
+    const char* const texts[] = {"12.5", " 12.50 ", "0", "-0", "0.00", "+3", "-7.25", "1E3", "1e-2", "abc", "",
+                                 "1e400", "-1e400", "12,5", "  ", "123456789012345678", "0.125", "5."};
+    for (bool edited : {false, true}) {
+        std::vector<PlanetSpec> planets;
+        for (std::size_t i = 0; i < std::size(texts); ++i) {
+            // A report line is split at blanks: such texts come by an edit only.
+            const std::string_view text(texts[i]);
+            const bool word = !text.empty() && text.find(' ') == std::string_view::npos;
+            planets.push_back({std::to_string(i + 1), std::string(edited || !word ? "1" : text), "10", "100.00",
+                               "Uninhabited"});
+        }
+        Open(250, static_cast<long long>(planets.size()), {"Krell"}, planets);
+        for (std::size_t i = 0; i < std::size(texts); ++i) {
+            const auto row = static_cast<std::int32_t>(i + 1);
+            if (edited)
+                planetsTable.SetCell(pcol::kX, row, texts[i]);
+            std::string_view trimmed = planetsTable.Cell(pcol::kX, row);
+            while (!trimmed.empty() && trimmed.front() == ' ')
+                trimmed.remove_prefix(1);
+            while (!trimmed.empty() && trimmed.back() == ' ')
+                trimmed.remove_suffix(1);
+            const std::optional<double> x = StrToDouble(trimmed);
+            const SurveyPoint point = PlanetPosition(planetsTable, row);
+            EXPECT_TRUE(!edited || planetsTable.Cell(pcol::kX, row) == texts[i]) << texts[i];
+            EXPECT_EQ(point.placed, x && std::isfinite(*x)) << texts[i] << (edited ? " edited" : " loaded");
+            if (point.placed) {
+                EXPECT_EQ(point.x, *x) << texts[i];
+                EXPECT_EQ(std::signbit(point.x), std::signbit(*x)) << texts[i];
+            }
+        }
+    }
+}
 
 struct SizeCase {
     const char* size;

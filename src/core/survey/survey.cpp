@@ -69,6 +69,17 @@ std::optional<double> CellNumber(const qsStringGrid& grid, int col, int row)
 // A cell read as GetCellFloat reads it: 0 when it does not convert.
 double CellValue(const qsStringGrid& grid, int col, int row) { return CellNumber(grid, col, row).value_or(0); }
 
+// The number the grid keeps beside a cell is the conversion's own; only its
+// 0 is ambiguous (a cell that does not convert reads 0 too), so the text
+// decides that one.
+std::optional<double> KeptNumber(const qsStringGrid& grid, int col, int row)
+{
+    const double kept = grid.GetCellFloat(col, row);
+    if (kept != 0)
+        return kept;
+    return CellNumber(grid, col, row);
+}
+
 // Rows in the order of their planet numbers, as a sort by column 0 puts them.
 std::vector<std::int32_t> ByNumber(const TListPlanets& planets, const std::vector<std::int32_t>& rows)
 {
@@ -221,8 +232,8 @@ ClosePairs FindClosePairs(const std::vector<SurveyPoint>& points, double minDist
 
 SurveyPoint PlanetPosition(const TListPlanets& planets, std::int32_t row)
 {
-    const std::optional<double> x = CellNumber(planets, pcol::kX, row);
-    const std::optional<double> y = CellNumber(planets, pcol::kY, row);
+    const std::optional<double> x = KeptNumber(planets, pcol::kX, row);
+    const std::optional<double> y = KeptNumber(planets, pcol::kY, row);
     SurveyPoint point;
     if (x && y && std::isfinite(*x) && std::isfinite(*y))
         point = {*x, *y, true};
@@ -244,7 +255,7 @@ SurveyResult RunSurvey(const TListPlanets& planets, const TListRaces& races, con
         if (OffMap(written, sizeMap))
             result.offMap.push_back(row);
         points[static_cast<std::size_t>(row)] = geometry.Normalised(written);
-        if (CellValue(planets, pcol::kSize, row) == kHomeWorldSize)
+        if (planets.GetCellFloat(pcol::kSize, row) == kHomeWorldSize)
             homeWorldSized.push_back(row);
     }
     result.close = FindClosePairs(points, settings.minDistance, geometry);
