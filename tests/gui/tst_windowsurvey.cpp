@@ -283,6 +283,27 @@ private slots:
             region += rect;
         QVERIFY(region.contains(QPoint(155, 105)));
         QVERIFY(region.contains(QPoint(130, 205)));
+        // A circle is repainted only where it went, came or moved.
+        markers.SetBounds(2, 200, 100, 10, 10);
+        SurveyOverlay circled({}, {1, 3}, 20, 200, false);
+        circled.notePlaces(markers);
+        markers.SetBounds(3, 300, 300, 10, 10);
+        const auto circles = SurveyOverlay::changed(circled, SurveyOverlay({}, {3, 2}, 20, 200, false), markers, 2);
+        QVERIFY(circles);
+        region = QRegion();
+        for (const QRect& rect : *circles)
+            region += rect;
+        QVERIFY(region.contains(QPoint(105, 130))); // 1 went
+        QVERIFY(region.contains(QPoint(105, 330))); // 3 where it was
+        QVERIFY(region.contains(QPoint(305, 330))); // 3 where it is
+        QVERIFY(region.contains(QPoint(205, 130))); // 2 came
+        QVERIFY(!region.contains(QPoint(400, 40)));
+        const auto still = SurveyOverlay::changed(circled, SurveyOverlay({}, {1}, 20, 200, false), markers, 2);
+        QVERIFY(still);
+        region = QRegion();
+        for (const QRect& rect : *still)
+            region += rect;
+        QVERIFY(!region.contains(QPoint(105, 105))); // 1 stayed where it was
         // Across joined edges a line may cross the map: all of it is repainted.
         QVERIFY(!SurveyOverlay::changed(before, SurveyOverlay({{2, 3}}, {}, 10, 200, true), markers, 2));
     }

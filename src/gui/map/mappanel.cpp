@@ -125,7 +125,7 @@ void MapPanel::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     if (!survey_.empty() && model_)
-        survey_.paint(painter, markers_, model_->Scale(), quendril::TMapModel::kMargin, event->rect());
+        survey_.paint(painter, markers_, model_->Scale(), quendril::TMapModel::kMargin, event->region());
     PaintMap(painter, event->rect(), markers_, &overlay_, model_);
     paintGroup(painter, event->rect());
     if (hasFocus())

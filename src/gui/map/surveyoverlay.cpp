@@ -33,6 +33,18 @@ bool meets(const QPointF& a, const QPointF& b, const QRect& area)
     return QRectF(a, b).normalized().adjusted(-1, -1, 1, 1).intersects(area);
 }
 
+// A line's box against the few rectangles of a repaint after a drop; many
+// rectangles cost more to test than the clip costs to draw.
+bool meets(const QPointF& a, const QPointF& b, const QRegion& region, const QRect& bounds)
+{
+    if (!meets(a, b, bounds))
+        return false;
+    constexpr int kMostTested = 64;
+    if (region.rectCount() <= 1 || region.rectCount() > kMostTested)
+        return true;
+    return std::any_of(region.begin(), region.end(), [&](const QRect& rect) { return meets(a, b, rect); });
+}
+
 } // namespace
 
 SurveyOverlay::SurveyOverlay(std::vector<std::pair<int, int>> lines, std::vector<int> circles, double circleRadius,
@@ -40,6 +52,10 @@ SurveyOverlay::SurveyOverlay(std::vector<std::pair<int, int>> lines, std::vector
     : lines_(std::move(lines)), circles_(std::move(circles)), circleRadius_(circleRadius), sizeMap_(sizeMap),
       joined_(joined && sizeMap > 0)
 {
+    sortedLines_ = lines_;
+    std::sort(sortedLines_.begin(), sortedLines_.end());
+    sortedCircles_ = circles_;
+    std::sort(sortedCircles_.begin(), sortedCircles_.end());
     touched_.reserve(2 * lines_.size() + circles_.size());
     for (const auto& [a, b] : lines_) {
         touched_.push_back(a);
@@ -77,6 +93,32 @@ QRect circleRect(const QPointF& c, double r)
 
 } // namespace
 
+namespace {
+
+enum class Held { Before, After, Both };
+
+// Walks two sorted lists together, telling which of them holds each item;
+// false when the rectangles grew past the most worth repainting one by one.
+template <typename T, typename Visit>
+bool mergeSorted(const std::vector<T>& before, const std::vector<T>& after, const std::vector<QRect>& rects,
+                 Visit visit)
+{
+    std::size_t i = 0, j = 0;
+    while (i < before.size() || j < after.size()) {
+        if (j == after.size() || (i < before.size() && before[i] < after[j]))
+            visit(before[i++], Held::Before);
+        else if (i == before.size() || after[j] < before[i])
+            visit(after[j++], Held::After);
+        else
+            visit(before[i++], Held::Both), ++j;
+        if (rects.size() > kMostChanges)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<std::vector<QRect>> SurveyOverlay::changed(const SurveyOverlay& before, const SurveyOverlay& after,
                                               const quendril::MarkerSet& markers, double scale)
 {
@@ -96,43 +138,35 @@ std::optional<std::vector<QRect>> SurveyOverlay::changed(const SurveyOverlay& be
         if (newCentre(n) != std::optional<QPointF>(c))
             moved.push_back(n);
     auto isMoved = [&moved](int n) { return std::binary_search(moved.begin(), moved.end(), n); };
-    std::vector<std::pair<int, int>> oldLines = before.lines_, newLines = after.lines_;
-    std::sort(oldLines.begin(), oldLines.end());
-    std::sort(newLines.begin(), newLines.end());
     std::vector<QRect> rects;
+    // What went is repainted where it was, what came where it is, and what
+    // stayed in both places when one of its markers moved.
     auto addLine = [&rects](const std::optional<QPointF>& a, const std::optional<QPointF>& b) {
         if (a && b)
             rects.push_back(lineRect(*a, *b));
     };
-    std::size_t i = 0, j = 0;
-    while (i < oldLines.size() || j < newLines.size()) {
-        const bool takeOld = j == newLines.size() || (i < oldLines.size() && oldLines[i] < newLines[j]);
-        const bool takeNew = i == oldLines.size() || (j < newLines.size() && newLines[j] < oldLines[i]);
-        if (takeOld) {
-            addLine(oldCentre(oldLines[i].first), oldCentre(oldLines[i].second));
-            ++i;
-        } else if (takeNew) {
-            addLine(newCentre(newLines[j].first), newCentre(newLines[j].second));
-            ++j;
-        } else {
-            const auto& [a, b] = oldLines[i];
-            if (isMoved(a) || isMoved(b)) {
-                addLine(oldCentre(a), oldCentre(b));
-                addLine(newCentre(a), newCentre(b));
-            }
-            ++i, ++j;
-        }
-        if (rects.size() > kMostChanges)
-            return std::nullopt;
-    }
+    auto line = [&](const std::pair<int, int>& ends, Held held) {
+        const bool moves = held == Held::Both && (isMoved(ends.first) || isMoved(ends.second));
+        if (held == Held::Before || moves)
+            addLine(oldCentre(ends.first), oldCentre(ends.second));
+        if (held == Held::After || moves)
+            addLine(newCentre(ends.first), newCentre(ends.second));
+    };
+    // Circles that stayed where they were need no paint: they are large.
     const double r = after.circleRadius_ * scale;
-    for (int n : before.circles_)
-        if (const auto c = oldCentre(n))
+    auto addCircle = [&rects, r](const std::optional<QPointF>& c) {
+        if (c)
             rects.push_back(circleRect(*c, r));
-    for (int n : after.circles_)
-        if (const auto c = newCentre(n))
-            rects.push_back(circleRect(*c, r));
-    if (rects.size() > kMostChanges)
+    };
+    auto circle = [&](int n, Held held) {
+        const bool moves = held == Held::Both && isMoved(n);
+        if (held == Held::Before || moves)
+            addCircle(oldCentre(n));
+        if (held == Held::After || moves)
+            addCircle(newCentre(n));
+    };
+    if (!mergeSorted(before.sortedLines_, after.sortedLines_, rects, line) ||
+        !mergeSorted(before.sortedCircles_, after.sortedCircles_, rects, circle))
         return std::nullopt;
     return rects;
 }
@@ -158,27 +192,29 @@ QRegion SurveyOverlay::regionOf(int markerNumber, const quendril::MarkerSet& mar
 }
 
 void SurveyOverlay::paint(QPainter& painter, const quendril::MarkerSet& markers, double scale, int margin,
-                       const QRect& area) const
+                          const QRegion& region) const
 {
     if (!(scale > 0) || !std::isfinite(scale))
         return;
     const double side = joined_ ? sizeMap_ * scale : 0;
+    const QRect area = region.boundingRect();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     paintCircles(painter, markers, circleRadius_ * scale, side, margin, area);
     // Thin lines need no smoothing, and a hundred thousand of them draw in
     // one call far faster.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    paintLines(painter, markers, side, area);
+    paintLines(painter, markers, side, region);
     painter.restore();
 }
 
 void SurveyOverlay::paintLines(QPainter& painter, const quendril::MarkerSet& markers, double side,
-                            const QRect& area) const
+                               const QRegion& region) const
 {
     std::vector<QLineF> shown;
-    auto add = [&shown, &area](const QPointF& a, const QPointF& b) {
-        if (meets(a, b, area))
+    const QRect bounds = region.boundingRect();
+    auto add = [&](const QPointF& a, const QPointF& b) {
+        if (meets(a, b, region, bounds))
             shown.emplace_back(a, b);
     };
     for (const auto& [first, second] : lines_) {

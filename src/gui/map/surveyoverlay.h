@@ -40,10 +40,10 @@ public:
 
     // scale: pixels per map unit; margin: where the map's origin is drawn.
     void paint(QPainter& painter, const quendril::MarkerSet& markers, double scale, int margin,
-               const QRect& area) const;
+               const QRegion& region) const;
 
 private:
-    void paintLines(QPainter& painter, const quendril::MarkerSet& markers, double side, const QRect& area) const;
+    void paintLines(QPainter& painter, const quendril::MarkerSet& markers, double side, const QRegion& region) const;
     void paintCircles(QPainter& painter, const quendril::MarkerSet& markers, double radius, double side,
                       int margin, const QRect& area) const;
 
@@ -52,6 +52,8 @@ private:
     double circleRadius_ = 0;
     double sizeMap_ = 0;
     bool joined_ = false;
+    std::vector<std::pair<int, int>> sortedLines_;
+    std::vector<int> sortedCircles_;
     std::vector<int> touched_;                    // sorted
     std::vector<std::pair<int, QPointF>> placed_; // by number: centres when noted
 };
