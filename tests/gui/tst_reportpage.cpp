@@ -386,6 +386,11 @@ void TestReportPage::doubleClickSelectsAWord()
     QCOMPARE(editor.page.selectedText(), QStringLiteral("Ashfall"));
     typeText(&editor.page, QStringLiteral("Зола"));
     QCOMPARE(editor.page.lineText(0), QStringLiteral("Battle at Зола, turn 12"));
+    // A third click takes the line, its line break included.
+    const QPoint word = editor.pointOf({0, 12});
+    QTest::mouseDClick(editor.page.viewport(), Qt::LeftButton, {}, word);
+    QTest::mouseClick(editor.page.viewport(), Qt::LeftButton, {}, word);
+    QCOMPARE(editor.page.selectedText(), QStringLiteral("Battle at Зола, turn 12\n"));
 }
 
 void TestReportPage::pasteBringsSeveralLines()

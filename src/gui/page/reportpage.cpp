@@ -124,6 +124,7 @@ ReportPage::ReportPage(quendril::TVexmorReport& document, QWidget* parent)
     setObjectName(QStringLiteral("GRep"));
     setFocusPolicy(Qt::StrongFocus);
     setFont(reportFont());
+    updateMetrics();
     QPalette pal = palette();
     pal.setColor(QPalette::Base, QColor(192, 192, 192));
     setPalette(pal);
@@ -139,17 +140,21 @@ ReportPage::ReportPage(quendril::TVexmorReport& document, QWidget* parent)
 
 ReportPage::~ReportPage() = default;
 
+void ReportPage::updateMetrics()
+{
+    const QFontMetrics metrics(font());
+    lineHeight_ = std::max(1, metrics.height());
+    charWidth_ = std::max(1, metrics.horizontalAdvance(QLatin1Char(' ')));
+    tabWidth_ = charWidth_ * 8;
+    horizontalScrollBar()->setSingleStep(charWidth_);
+    updateScrollBars();
+    viewport()->update();
+}
+
 void ReportPage::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange) {
-        const QFontMetrics metrics(font());
-        lineHeight_ = std::max(1, metrics.height());
-        charWidth_ = std::max(1, metrics.horizontalAdvance(QLatin1Char(' ')));
-        tabWidth_ = charWidth_ * 8;
-        horizontalScrollBar()->setSingleStep(charWidth_);
-        updateScrollBars();
-        viewport()->update();
-    }
+    if (event->type() == QEvent::FontChange)
+        updateMetrics();
     QAbstractScrollArea::changeEvent(event);
 }
 
@@ -737,6 +742,16 @@ ReportPage::Place ReportPage::placeAt(const QPoint& point) const
 void ReportPage::mousePressEvent(QMouseEvent* event)
 {
     const Place at = placeAt(event->position().toPoint());
+    // A third click soon after a double click takes the whole line.
+    if (event->button() == Qt::LeftButton && tripleClick_.isActive() &&
+        (event->position().toPoint() - tripleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+        tripleClick_.stop();
+        const bool last = at.line + 1 >= lineCount();
+        setSelection(Place{at.line, 0}, last ? Place{at.line, static_cast<int>(lineText(at.line).size())}
+                                             : Place{at.line + 1, 0});
+        setSelectionClipboard();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         caret_ = at;
         if (!(event->modifiers() & Qt::ShiftModifier))
@@ -789,6 +804,8 @@ void ReportPage::mouseDoubleClickEvent(QMouseEvent* event)
     const Place start = wordStart(Place{probe.line, std::min(probe.column + 1, length)});
     setSelection(start, end);
     dragging_ = false;
+    tripleClickPoint_ = event->position().toPoint();
+    tripleClick_.start(QApplication::doubleClickInterval(), this);
     setSelectionClipboard();
 }
 
@@ -811,6 +828,8 @@ void ReportPage::timerEvent(QTimerEvent* event)
         viewport()->update(cursorRect().adjusted(-1, 0, 1, 0));
     } else if (event->timerId() == scrollTimer_.timerId()) {
         autoScroll();
+    } else if (event->timerId() == tripleClick_.timerId()) {
+        tripleClick_.stop();
     } else {
         QAbstractScrollArea::timerEvent(event);
     }

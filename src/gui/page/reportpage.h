@@ -145,6 +145,7 @@ private:
     void deleteForward(bool byWord);
     void autoScroll();
     void setSelectionClipboard() const;
+    void updateMetrics();
 
     quendril::TVexmorReport& document_;
     PageLines lines_;
@@ -167,6 +168,8 @@ private:
     bool caretOn_ = true;
     QBasicTimer blink_;
     QBasicTimer scrollTimer_;
+    QBasicTimer tripleClick_;
+    QPoint tripleClickPoint_;
     QPoint dragPoint_;
     bool dragging_ = false;
     QString preedit_;
