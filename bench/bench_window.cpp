@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -47,6 +48,7 @@ const char* const kShown = "start: window painted";
 const char* const kStarted = "start: markers painted";
 const char* const kWriteBack = "write-back: N8Click + page refresh";
 const char* const kPageShown = "page: shown";
+const char* const kPageTyping = "page: a key typed + repaint";
 const char* const kZoom = "zoom step: Ctrl+wheel, layout + repaint";
 const char* const kMarkersPaint = "fitted map repaint, markers";
 const char* const kLabelsPaint = "fitted map repaint, markers + labels laid out";
@@ -386,13 +388,41 @@ void BM_PageShown(benchmark::State& state)
                     });
 }
 
+// A letter typed in the middle of the report, as the user waits for it on screen.
+void BM_PageTyping(benchmark::State& state)
+{
+    Window window;
+    window.Open(static_cast<int>(state.range(0)));
+    window.ShowReportPage();
+    ReportPage* page = window.form->GRepPage;
+    page->setReadOnly(false);
+    page->setFocus();
+    page->setCaret({page->lineCount() / 2, 3});
+    page->centerCaret();
+    Settle();
+    Times().Measure(state, kPageTyping, [] {},
+                    [&] {
+                        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                        QCoreApplication::sendEvent(page, &key);
+                        page->viewport()->repaint();
+                    });
+}
+
+// 0: a letter typed, the line set in place; 1: a line broken in two, which
+// rebuilds Lines.
 void BM_PageSync(benchmark::State& state)
 {
     Window window;
     window.Open(static_cast<int>(state.range(0)));
     window.ShowReportPage();
     ReportPage* page = window.form->GRepPage;
-    Times().Measure(state, "page: syncToDocument after an edit", [&] { page->setModified(true); },
+    page->setReadOnly(false);
+    const bool newLine = state.range(1) == 1;
+    Times().Measure(state, newLine ? "page: syncToDocument after a new line" : "page: syncToDocument after an edit",
+                    [&] {
+                        page->setCaret({page->lineCount() / 2, 3});
+                        page->insertText(newLine ? QStringLiteral("\n") : QStringLiteral("a"));
+                    },
                     [&] { benchmark::DoNotOptimize(page->syncToDocument()); });
 }
 
@@ -429,7 +459,22 @@ BENCHMARK(BM_ZoomStep)->Arg(20000)->Arg(kTargetPlanets)->UseManualTime()->Unit(b
 BENCHMARK(BM_LabelsPaint)->Args({kTargetPlanets, 0})->Args({kTargetPlanets, 1})->Args({kTargetPlanets, 2})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PageShow)->Apply(Sizes);
 BENCHMARK(BM_PageShown)->Apply(WithMillion);
-BENCHMARK(BM_PageSync)->Apply(Sizes);
+BENCHMARK(BM_PageTyping)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 50); });
+BENCHMARK(BM_PageSync)->Apply([](benchmark::internal::Benchmark* b) {
+    b->ArgsProduct({{10000, kTargetPlanets, kMillion}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+});
+
+// What the process holds now, where the peak may stand for an earlier step.
+double ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
 
 double PeakBytes()
 {
@@ -463,9 +508,10 @@ int MemoryRoad(const char* reportPath)
     window.form->N7Click();
     Settle();
     const double road = PeakBytes();
+    const double residentBefore = ResidentBytes();
     window.form->TN1->setCurrentWidget(window.form->GRepPage);
     Settle();
-    std::printf("%.0f %.0f %.0f %.0f\n", toolkit, opened, road, PeakBytes());
+    std::printf("%.0f %.0f %.0f %.0f %.0f\n", toolkit, opened, road, PeakBytes(), ResidentBytes() - residentBefore);
     return 0;
 }
 
@@ -474,6 +520,7 @@ struct Memory {
     double opened = NAN;
     double road = NAN;
     double withPage = NAN;
+    double pageAdded = NAN;
 };
 
 // Runs the memory road in a child of this same program.
@@ -482,8 +529,8 @@ Memory MeasureMemory(const std::string& self, int planets)
     Memory memory;
     const std::string command = "'" + self + "' " + kMemoryFlag + " '" + Files().Path(planets) + "'";
     if (std::FILE* child = ::popen(command.c_str(), "r")) {
-        if (std::fscanf(child, "%lf %lf %lf %lf", &memory.toolkit, &memory.opened, &memory.road,
-                        &memory.withPage) != 4)
+        if (std::fscanf(child, "%lf %lf %lf %lf %lf", &memory.toolkit, &memory.opened, &memory.road,
+                        &memory.withPage, &memory.pageAdded) != 5)
             memory = Memory();
         ::pclose(child);
     }
@@ -516,6 +563,12 @@ void AddMemoryRows(ResultTable& table, int planets, const Memory& memory, double
     table.AddRow({"memory: the same, then the report page shown", n,
                   PeakText(memory.withPage, memory.toolkit, fileBytes), "", million ? target : "",
                   million ? (pass ? "pass" : "FAIL") : ""});
+    // Resident memory before and after the click on the tab.
+    const bool pagePass = std::isfinite(memory.pageAdded) && memory.pageAdded <= 300e6;
+    if (million)
+        met = met && pagePass;
+    table.AddRow({"memory: added by showing the report page", n, ResultTable::Megabytes(memory.pageAdded), "",
+                  million ? "<= 300 MB" : "", million ? (pagePass ? "pass" : "FAIL") : ""});
 }
 
 struct Limit {
@@ -541,6 +594,8 @@ Limit LimitOf(const std::string& operation, int n)
         return {0, 3};
     if ((operation == kPageShown || operation == kWriteBack) && n == kMillion)
         return {1.0, 0};
+    if (operation == kPageTyping)
+        return {0.016, 0};
     if (operation == kZoom && n == 20000)
         return {0.030, 0};
     if (operation == kZoom && n == kTargetPlanets)
