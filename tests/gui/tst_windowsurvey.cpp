@@ -308,6 +308,36 @@ private slots:
         QVERIFY(!SurveyOverlay::changed(before, SurveyOverlay({{2, 3}}, {}, 10, 200, true), markers, 2));
     }
 
+    // Marker numbers close together or far apart, in any order: the same
+    // findings over unmoved markers change nothing.
+    void anUnchangedRerunRepaintsNothing()
+    {
+        const std::vector<std::vector<std::pair<int, int>>> cases = {
+            {{3, 1}, {1, 2}, {2, 3}, {1, 3}},
+            {{7, 2000000000}, {-5, 7}, {2000000000, -5}, {7, -5}},
+        };
+        for (const auto& lines : cases) {
+            MarkerSet markers;
+            std::vector<int> circles;
+            for (const auto& [a, b] : lines)
+                for (int n : {a, b})
+                    if (n > 0 && n < 100) {
+                        markers.Create(n);
+                        markers.SetBounds(n, 10 * n, 10 * n, 10, 10);
+                        circles.push_back(n);
+                    }
+            SurveyOverlay before(lines, circles, 10, 200, false);
+            before.notePlaces(markers);
+            std::vector<std::pair<int, int>> reversed(lines.rbegin(), lines.rend());
+            const auto rects = SurveyOverlay::changed(before, SurveyOverlay(reversed, circles, 10, 200, false), markers, 2);
+            QVERIFY(rects);
+            QVERIFY(rects->empty());
+            for (const auto& [a, b] : lines)
+                QVERIFY(before.touches(a) && before.touches(b));
+            QVERIFY(!before.touches(8));
+        }
+    }
+
 private:
     std::unique_ptr<WindowFixture> f;
 };

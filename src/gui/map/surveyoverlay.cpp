@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -47,23 +48,85 @@ bool meets(const QPointF& a, const QPointF& b, const QRegion& region, const QRec
 
 } // namespace
 
+namespace {
+
+// Marker numbers are mostly 1..planets: over such a range a count orders
+// them in two passes where a sort would compare each many times.
+struct NumberRange {
+    long long low = 0, span = 0; // span 0: too wide to count over
+    explicit NumberRange(const std::vector<int>& numbers)
+    {
+        if (numbers.empty())
+            return;
+        const auto [min, max] = std::minmax_element(numbers.begin(), numbers.end());
+        const long long width = static_cast<long long>(*max) - *min + 1;
+        if (width <= 4 * static_cast<long long>(numbers.size()) + 4096)
+            low = *min, span = width;
+    }
+    std::size_t at(int n) const { return static_cast<std::size_t>(n - low); }
+};
+
+std::vector<int> sortedUnique(std::vector<int> numbers)
+{
+    const NumberRange range(numbers);
+    if (range.span == 0) {
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        return numbers;
+    }
+    std::vector<char> present(static_cast<std::size_t>(range.span));
+    for (int n : numbers)
+        present[range.at(n)] = 1;
+    numbers.clear();
+    for (std::size_t i = 0; i < present.size(); ++i)
+        if (present[i])
+            numbers.push_back(static_cast<int>(range.low + static_cast<long long>(i)));
+    return numbers;
+}
+
+// Stable, by one end of each pair.
+void countingSort(std::vector<std::pair<int, int>>& pairs, const NumberRange& range, int std::pair<int, int>::*end)
+{
+    std::vector<std::size_t> start(static_cast<std::size_t>(range.span) + 1);
+    for (const auto& pair : pairs)
+        ++start[range.at(pair.*end) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<std::pair<int, int>> sorted(pairs.size());
+    for (const auto& pair : pairs)
+        sorted[start[range.at(pair.*end)]++] = pair;
+    pairs.swap(sorted);
+}
+
+std::vector<std::pair<int, int>> sortedPairs(std::vector<std::pair<int, int>> pairs, const std::vector<int>& ends)
+{
+    const NumberRange range(ends);
+    if (range.span == 0) {
+        std::sort(pairs.begin(), pairs.end());
+    } else {
+        countingSort(pairs, range, &std::pair<int, int>::second);
+        countingSort(pairs, range, &std::pair<int, int>::first);
+    }
+    return pairs;
+}
+
+} // namespace
+
 SurveyOverlay::SurveyOverlay(std::vector<std::pair<int, int>> lines, std::vector<int> circles, double circleRadius,
                        double sizeMap, bool joined)
     : lines_(std::move(lines)), circles_(std::move(circles)), circleRadius_(circleRadius), sizeMap_(sizeMap),
       joined_(joined && sizeMap > 0)
 {
-    sortedLines_ = lines_;
-    std::sort(sortedLines_.begin(), sortedLines_.end());
+    std::vector<int> ends;
+    ends.reserve(2 * lines_.size());
+    for (const auto& [a, b] : lines_) {
+        ends.push_back(a);
+        ends.push_back(b);
+    }
+    sortedLines_ = sortedPairs(lines_, ends);
     sortedCircles_ = circles_;
     std::sort(sortedCircles_.begin(), sortedCircles_.end());
-    touched_.reserve(2 * lines_.size() + circles_.size());
-    for (const auto& [a, b] : lines_) {
-        touched_.push_back(a);
-        touched_.push_back(b);
-    }
-    touched_.insert(touched_.end(), circles_.begin(), circles_.end());
-    std::sort(touched_.begin(), touched_.end());
-    touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
+    ends.insert(ends.end(), circles_.begin(), circles_.end());
+    touched_ = sortedUnique(std::move(ends));
 }
 
 bool SurveyOverlay::touches(int markerNumber) const
