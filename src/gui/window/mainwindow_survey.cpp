@@ -159,9 +159,23 @@ void TForm1::showSurvey(const quendril::SurveySettings& settings)
 {
     const quendril::SurveyResult result = quendril::RunSurvey(LPlanets, LRaces, settings);
     // The planets' texts are taken now, the distances written when shown:
-    // a long list costs little until it is read.
+    // a long list costs little until it is read. Each row a pair names is
+    // read once, in table order, the rows ahead fetched meanwhile.
+    std::vector<std::int32_t> slotOf(static_cast<std::size_t>(std::max(LPlanets.RowCount(), 1)), -1); // -1: no pair
+    for (const quendril::ClosePair& pair : result.close.pairs)
+        slotOf[static_cast<std::size_t>(pair.first)] = slotOf[static_cast<std::size_t>(pair.second)] = 0;
+    auto texts = std::make_shared<std::vector<std::string>>();
+    std::vector<int> numbers;
+    for (std::size_t row = 1; row < slotOf.size(); ++row) {
+        LPlanets.PrefetchRow(static_cast<int>(row) + 16);
+        if (slotOf[row] < 0)
+            continue;
+        slotOf[row] = static_cast<std::int32_t>(texts->size());
+        texts->emplace_back(LPlanets.Cell(kNumber, static_cast<int>(row)));
+        numbers.push_back(LPlanets.GetCellInt(kNumber, static_cast<int>(row)));
+    }
     struct Pair {
-        std::string a, b;
+        std::int32_t a, b; // in texts
         double distance;
     };
     auto pairs = std::make_shared<std::vector<Pair>>();
@@ -169,10 +183,10 @@ void TForm1::showSurvey(const quendril::SurveySettings& settings)
     std::vector<std::pair<int, int>> lines;
     lines.reserve(result.close.pairs.size());
     for (const quendril::ClosePair& pair : result.close.pairs) {
-        const std::string_view a = LPlanets.Cell(kNumber, pair.first), b = LPlanets.Cell(kNumber, pair.second);
-        pairs->push_back({std::string(a), std::string(b), pair.distance});
-        lines.push_back({quendril::StrToInt32(quendril::TrimmedSpaces(a)).value_or(0),
-                         quendril::StrToInt32(quendril::TrimmedSpaces(b)).value_or(0)});
+        const std::int32_t a = slotOf[static_cast<std::size_t>(pair.first)];
+        const std::int32_t b = slotOf[static_cast<std::size_t>(pair.second)];
+        pairs->push_back({a, b, pair.distance});
+        lines.push_back({numbers[static_cast<std::size_t>(a)], numbers[static_cast<std::size_t>(b)]});
     }
     std::vector<int> circles;
     for (const quendril::HomeWorldFinding& finding : result.homeWorlds)
@@ -180,10 +194,12 @@ void TForm1::showSurvey(const quendril::SurveySettings& settings)
             circles.push_back(LPlanets.GetCellInt(kNumber, finding.planetRow));
     Panel5->setSurveyOverlay(SurveyOverlay(std::move(lines), std::move(circles), settings.radius, LPlanets.SizeMap(),
                                            settings.joinedEdges));
-    SurveyPane::LazyRows closeRows{static_cast<int>(pairs->size()), [pairs](int i) {
+    SurveyPane::LazyRows closeRows{static_cast<int>(pairs->size()), [pairs, texts](int i) {
                                        const Pair& pair = (*pairs)[static_cast<std::size_t>(i)];
-                                       return std::vector<std::string>{pair.a, pair.b,
-                                                                       quendril::FormatTwoDecimals(pair.distance)};
+                                       return std::vector<std::string>{
+                                           (*texts)[static_cast<std::size_t>(pair.a)],
+                                           (*texts)[static_cast<std::size_t>(pair.b)],
+                                           quendril::FormatTwoDecimals(pair.distance)};
                                    }};
     Survey->showResult(quendril::SurveySections(result, LPlanets, LRaces, false), summaryText(result),
                        std::move(closeRows));
