@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quendril {
@@ -36,9 +35,11 @@ public:
     using WidthOf = std::function<std::int32_t(std::int32_t number)>;
     // widthOf: the label's width in pixels for a marker number; leastWidthOf,
     // when given, a cheaper width that is never more (the number alone), to
-    // pass over the many labels that have no room anyway.
+    // pass over the many labels that have no room anyway. extent, when given,
+    // is where the markers lie (the panel): it only sizes the look-up grid,
+    // labels outside it are laid out just the same.
     void Build(const MarkerSet& markers, const WidthOf& widthOf, std::int32_t height,
-               const WidthOf& leastWidthOf = nullptr);
+               const WidthOf& leastWidthOf = nullptr, const PixelRect& extent = {});
     void Clear();
     // The kept labels that meet the area, in ascending number.
     void ForEachIn(const PixelRect& area, const std::function<void(const Label&)>& visit) const;
@@ -47,12 +48,47 @@ public:
     const std::vector<Label>& Kept() const { return kept_; }
 
 private:
+    // One kept label in one grid cell; the cell's entries form a list.
+    struct Entry {
+        PixelRect rect;
+        std::uint32_t label = 0;
+        std::int32_t next = -1;
+    };
+    struct Candidate {
+        std::int32_t number = 0;
+        std::int64_t left = 0;
+        std::int64_t top = 0;
+    };
+    struct CellRange {
+        std::int64_t x0, x1, y0, y1;
+    };
+
+    void SizeGrid(const PixelRect& bounds, std::int32_t height, std::size_t candidates);
+    void SizeBitmap(const PixelRect& bounds, std::int32_t height);
+    enum class BitmapAnswer { No, Yes, Unknown };
+    // Unknown where the rect reaches beyond the bitmap without meeting a label in it.
+    BitmapAnswer BitmapOverlaps(const PixelRect& rect) const;
+    void MarkInBitmap(const PixelRect& rect);
+    CellRange CellsOf(const PixelRect& rect) const;
     bool Overlaps(const PixelRect& rect) const;
     void Keep(const Label& label);
-    template <typename Visit> void ForEachCell(const PixelRect& rect, Visit visit) const;
 
     std::vector<Label> kept_;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
+    std::vector<Candidate> candidates_;
+    // A flat grid over the markers' bounds, its cells about a label's size;
+    // a rect beyond the bounds counts in the nearest edge cells.
+    std::vector<std::int32_t> heads_;
+    std::vector<Entry> entries_;
+    std::int64_t originX_ = 0, originY_ = 0;
+    std::int64_t cellWidth_ = 1, cellHeight_ = 1;
+    std::int64_t columns_ = 0, rows_ = 0;
+    // Where the map is small enough, a bitmap with one row per label top
+    // (all labels are as high): a crowded map turns most labels down at the
+    // first word.
+    std::vector<std::uint64_t> bits_;
+    PixelRect tops_;
+    std::int64_t height_ = 0;
+    std::int64_t wordsPerRow_ = 0;
 };
 
 } // namespace quendril

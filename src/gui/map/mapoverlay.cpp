@@ -24,6 +24,14 @@ QRect toQRect(const quendril::PixelRect& rect)
                  static_cast<int>(rect.height));
 }
 
+QRect around(const std::vector<QRect>& rects)
+{
+    QRect all;
+    for (const QRect& rect : rects)
+        all |= rect;
+    return all;
+}
+
 QPointF markerCentre(const quendril::Marker& marker)
 {
     return QPointF(marker.left + marker.width / 2.0, marker.top + marker.height / 2.0);
@@ -51,17 +59,24 @@ void PaintPlate(QPainter& painter, const QRect& rect, const QString& text)
     painter.drawText(rect, Qt::AlignCenter, text);
 }
 
-int MapOverlay::textWidth(const std::string& bytes)
+void MapOverlay::knowAdvances()
 {
     // The same width for the same text every time, cheaper than measuring
     // a hundred thousand strings.
-    if (!advancesKnown_) {
-        const QFontMetrics metrics(labelFont());
-        for (int b = 0; b < 256; ++b)
-            advances_[static_cast<std::size_t>(b)] =
-                metrics.horizontalAdvance(fromCp1251(std::string(1, static_cast<char>(b))));
-        advancesKnown_ = true;
-    }
+    if (advancesKnown_)
+        return;
+    const QFontMetrics metrics(labelFont());
+    for (int b = 0; b < 256; ++b)
+        advances_[static_cast<std::size_t>(b)] = metrics.horizontalAdvance(fromCp1251(std::string(1, static_cast<char>(b))));
+    narrowestDigit_ = advances_[static_cast<unsigned char>('0')];
+    for (char digit = '1'; digit <= '9'; ++digit)
+        narrowestDigit_ = std::min(narrowestDigit_, advances_[static_cast<unsigned char>(digit)]);
+    advancesKnown_ = true;
+}
+
+int MapOverlay::textWidth(const std::string& bytes)
+{
+    knowAdvances();
     int width = 0;
     for (unsigned char b : bytes)
         width += advances_[b];
@@ -70,15 +85,13 @@ int MapOverlay::textWidth(const std::string& bytes)
 
 int MapOverlay::numberWidth(std::int32_t number)
 {
-    char digits[16];
-    int count = 0;
-    for (std::uint32_t v = static_cast<std::uint32_t>(std::max(number, 0)); count == 0 || v > 0; v /= 10)
-        digits[count++] = static_cast<char>('0' + v % 10);
-    textWidth(std::string()); // the advances
-    int width = 2 * kPad;
-    for (int i = 0; i < count; ++i)
-        width += advances_[static_cast<unsigned char>(digits[i])];
-    return width;
+    // Never more than the number's own width, and the same for every number
+    // of as many digits.
+    knowAdvances();
+    int digits = 1;
+    for (std::uint32_t v = static_cast<std::uint32_t>(std::max(number, 0)); v >= 10; v /= 10)
+        ++digits;
+    return digits * narrowestDigit_ + 2 * kPad;
 }
 
 const quendril::LabelLayout& MapOverlay::labels(const quendril::MarkerSet& markers, const quendril::TMapModel& model)
@@ -87,10 +100,10 @@ const quendril::LabelLayout& MapOverlay::labels(const quendril::MarkerSet& marke
     // side is kept too for a layout that moved nothing.
     if (!layoutBuilt_ || layoutRevision_ != markers.Revision() || layoutSide_ != model.PanelWidth) {
         const int height = QFontMetrics(labelFont()).height();
-        const std::vector<quendril::LabelLayout::Label> before = layoutBuilt_ ? layout_.Kept() : std::vector<quendril::LabelLayout::Label>();
+        const std::vector<quendril::LabelLayout::Label> before = layout_.Kept();
         layout_.Build(
             markers, [&](std::int32_t n) { return textWidth(model.LabelText(n)); }, height,
-            [&](std::int32_t n) { return numberWidth(n); });
+            [&](std::int32_t n) { return numberWidth(n); }, {0, 0, model.PanelWidth, model.PanelWidth});
         noteMovedLabels(before, layout_.Kept());
         layoutRevision_ = markers.Revision();
         layoutSide_ = model.PanelWidth;
@@ -106,24 +119,38 @@ void MapOverlay::noteMovedLabels(const std::vector<quendril::LabelLayout::Label>
     std::size_t i = 0, j = 0;
     while (i < before.size() || j < after.size()) {
         if (j == after.size() || (i < before.size() && before[i].number < after[j].number)) {
-            movedLabels_ += toQRect(before[i++].rect);
+            movedLabels_.push_back(toQRect(before[i++].rect));
         } else if (i == before.size() || after[j].number < before[i].number) {
-            movedLabels_ += toQRect(after[j++].rect);
+            movedLabels_.push_back(toQRect(after[j++].rect));
         } else {
             if (!(before[i].rect == after[j].rect)) {
-                movedLabels_ += toQRect(before[i].rect);
-                movedLabels_ += toQRect(after[j].rect);
+                movedLabels_.push_back(toQRect(before[i].rect));
+                movedLabels_.push_back(toQRect(after[j].rect));
             }
             ++i;
             ++j;
         }
     }
+    // Layouts that no paint took yet (a hidden map) add up to one rectangle.
+    constexpr std::size_t kMost = 4096;
+    if (movedLabels_.size() > kMost)
+        movedLabels_.assign(1, around(movedLabels_));
 }
 
 QRegion MapOverlay::takeMovedLabels()
 {
+    // A region grows by one rectangle at a cost that grows with the region:
+    // the few labels that a move shifts are told one by one, the many that a
+    // new side shifts as one rectangle around them.
+    constexpr std::size_t kOneByOne = 64;
     QRegion moved;
-    moved.swap(movedLabels_);
+    if (movedLabels_.size() <= kOneByOne) {
+        for (const QRect& rect : movedLabels_)
+            moved += rect;
+    } else {
+        moved = around(movedLabels_);
+    }
+    movedLabels_.clear();
     return moved;
 }
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class QPainter;
 namespace quendril {
@@ -56,6 +57,7 @@ private:
     void paintLabels(QPainter& painter, const QRect& area, const quendril::MarkerSet& markers,
                      const quendril::TMapModel& model);
     void paintRuler(QPainter& painter, const quendril::TMapModel& model);
+    void knowAdvances();
     int textWidth(const std::string& bytes);
     int numberWidth(std::int32_t number);
     void noteMovedLabels(const std::vector<quendril::LabelLayout::Label>& before,
@@ -65,8 +67,9 @@ private:
     std::uint64_t layoutRevision_ = 0;
     std::int32_t layoutSide_ = 0;
     bool layoutBuilt_ = false;
-    QRegion movedLabels_;
+    std::vector<QRect> movedLabels_;
     std::array<int, 256> advances_{};
+    int narrowestDigit_ = 0;
     bool advancesKnown_ = false;
 };
 
