@@ -121,11 +121,13 @@ private slots:
     void refusedCharacterLeavesLines();
     void unmodifiedPageLeavesLines();
     void readOnlyPageTakesNoTyping();
+    void inputMethodTextIsTypedWhenCommitted();
     void mouseDragSelectsAndCopiesLines();
     void doubleClickSelectsAWord();
     void pasteBringsSeveralLines();
     void undoAndRedoRetraceTheEdits();
     void undoReachesBackOverASync();
+    void tabStopsFallEveryEightColumns();
     void caretIsKeptInView_data();
     void caretIsKeptInView();
     void showDocumentKeepsPlace();
@@ -354,6 +356,23 @@ void TestReportPage::readOnlyPageTakesNoTyping()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one"));
 }
 
+void TestReportPage::inputMethodTextIsTypedWhenCommitted()
+{
+    Editor editor("one\r\n");
+    editor.page.setCaret({0, 3});
+    QInputMethodEvent composing(QStringLiteral("ко"), {});
+    QCoreApplication::sendEvent(&editor.page, &composing);
+    QCOMPARE(editor.page.lineText(0), QStringLiteral("one"));
+    QVERIFY(!editor.page.isModified());
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral(" кот"));
+    QCoreApplication::sendEvent(&editor.page, &committed);
+    QCOMPARE(editor.page.lineText(0), QStringLiteral("one кот"));
+    QCOMPARE(editor.page.caret(), (Place{0, 7}));
+    QCOMPARE(editor.page.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("one кот"));
+    QCOMPARE(editor.page.inputMethodQuery(Qt::ImCursorPosition).toInt(), 7);
+}
+
 void TestReportPage::mouseDragSelectsAndCopiesLines()
 {
     Editor editor("first line\r\nsecond line\r\nthird line\r\n");
@@ -463,6 +482,21 @@ void TestReportPage::undoReachesBackOverASync()
     QVERIFY(editor.page.isModified());
     QVERIFY(editor.page.syncToDocument());
     QCOMPARE(editor.report.TextBytes(), std::string("one\r\ntwo\r\nthree\r\n"));
+}
+
+void TestReportPage::tabStopsFallEveryEightColumns()
+{
+    // Line 0 is the ruler; line n + 1 is n letters, a tab and an X.
+    std::string bytes = std::string(40, 'a') + "\r\n";
+    for (int n = 0; n < 24; ++n)
+        bytes += std::string(static_cast<std::size_t>(n), 'a') + "\tX\r\n";
+    Editor editor(bytes, QSize(600, 600));
+    for (int n = 0; n < 24; ++n) {
+        editor.page.setCaret({n + 1, n + 1});
+        const int tabbed = editor.page.cursorRect().x();
+        editor.page.setCaret({0, (n / 8 + 1) * 8});
+        QVERIFY2(std::abs(tabbed - editor.page.cursorRect().x()) <= 1, qPrintable(QString::number(n)));
+    }
 }
 
 void TestReportPage::caretIsKeptInView_data()

@@ -145,7 +145,9 @@ void ReportPage::updateMetrics()
     const QFontMetrics metrics(font());
     lineHeight_ = std::max(1, metrics.height());
     charWidth_ = std::max(1, metrics.horizontalAdvance(QLatin1Char(' ')));
-    tabWidth_ = charWidth_ * 8;
+    // Eight of the font's own advances, fractions kept: a rounded width
+    // drifts from the text and swallows a tab that falls near a stop.
+    tabWidth_ = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')) * 8;
     horizontalScrollBar()->setSingleStep(charWidth_);
     updateScrollBars();
     viewport()->update();

@@ -78,6 +78,7 @@ public:
     int lineHeight() const { return lineHeight_; }
     // Top of a line in viewport coordinates.
     int lineTop(int line) const;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
     void modificationChanged(bool modified);
@@ -90,7 +91,6 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -163,7 +163,7 @@ private:
     bool mergeable_ = false; // the next typing may join the last step
     int lineHeight_ = 0;
     int charWidth_ = 0;
-    int tabWidth_ = 0;
+    qreal tabWidth_ = 0;
     int widest_ = 0; // pixels of the widest line known
     bool caretOn_ = true;
     QBasicTimer blink_;
