@@ -68,14 +68,25 @@ bool OpenedReport::Open(const std::string& fileName, std::ostream& err)
 
 void PrintTable(const qsStringGrid& grid, std::ostream& out)
 {
+    // Written a block at a time: a stream call per cell costs more than
+    // the conversion.
+    constexpr std::size_t kBlock = 1 << 20;
+    std::string block;
+    block.reserve(kBlock + 4096);
     for (int row = 0; row < grid.RowCount(); ++row) {
+        grid.PrefetchRow(row + 16);
         for (int col = 0; col < grid.ColCount(); ++col) {
             if (col > 0)
-                out << '\t';
-            out << Utf8(std::string(grid.Cell(col, row)));
+                block += '\t';
+            AppendCp1251AsUtf8(block, grid.Cell(col, row));
         }
-        out << '\n';
+        block += '\n';
+        if (block.size() >= kBlock) {
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+            block.clear();
+        }
     }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
 
 void PrintInfo(const OpenedReport& opened, std::ostream& out)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -147,6 +148,44 @@ TEST(StrToExtended, PlainDecimalsGiveTheLibraryValue)
         EXPECT_EQ(*read, expected) << text;
         EXPECT_EQ(std::signbit(*read), std::signbit(expected)) << text;
     }
+}
+
+// The 64-bit reader takes a shortcut for plain decimals; it must give the
+// extended value rounded to 64 bits, bit for bit, also where rounding twice
+// differs from rounding once (about one decimal in two thousand).
+TEST(StrToDouble, PlainDecimalsGiveTheExtendedValueRounded)
+{
+    std::vector<std::string> texts = {"0", "-0", "+0.000", "1", "-1.5", "0.1", "2.675", "9007199254740993",
+                                      "9007199254740993.5", "900719925474099.35", "0.000000000000000001",
+                                      "999999999999999999", "99999999999999999.9", "1.00", "-0.0", "0.5",
+                                      "4503599627370496.5", "0.30000000000000004", "  12.5", "12.", ".5"};
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 400000; ++i) {
+        const int length = 1 + static_cast<int>(rng() % 18);
+        std::string text;
+        for (int d = 0; d < length; ++d)
+            text += static_cast<char>('0' + rng() % 10);
+        const std::size_t point = rng() % (text.size() + 1);
+        if (point > 0 && point < text.size())
+            text.insert(point, ".");
+        if (rng() % 4 == 0)
+            text.insert(0, rng() % 2 ? "-" : "+");
+        texts.push_back(text);
+    }
+    int twice = 0;
+    for (const std::string& text : texts) {
+        const std::optional<long double> extended = StrToExtended(text);
+        const std::optional<double> read = StrToDouble(text);
+        ASSERT_EQ(read.has_value(), extended.has_value()) << text;
+        if (!read)
+            continue;
+        const auto expected = static_cast<double>(*extended);
+        ASSERT_EQ(std::memcmp(&*read, &expected, sizeof expected), 0) << text << ": " << *read << " " << expected;
+        if (expected != static_cast<double>(std::strtod(text.c_str(), nullptr)))
+            ++twice;
+    }
+    // The cases where the shortcut must step aside were among them.
+    EXPECT_GT(twice, 0);
 }
 
 // Halves, their neighbours one step of the 64-bit significand away, and the

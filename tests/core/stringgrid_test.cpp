@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -395,6 +396,43 @@ TEST(StringGridSort, SameOrderAsTheExchangeSortOnRandomData)
     }
 }
 
+// Tables as large as a report's, with many equal keys, both signs, zeros
+// of both signs and texts that read as 0: the order of a stable sort by the
+// leading number.
+TEST(StringGridSort, LargeNumericColumnsSortStably)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 6; ++round) {
+        const int rows = 2000 + static_cast<int>(random() % 3000);
+        qsStringGrid grid;
+        grid.SetColCount(2);
+        grid.SetRowCount(rows + 1);
+        std::vector<std::pair<double, std::string>> reference;
+        for (int row = 1; row <= rows; ++row) {
+            std::string key;
+            switch (random() % 8) {
+            case 0: key = "---"; break;
+            case 1: key = random() % 2 ? "-0" : "0.00"; break;
+            case 2: key = std::to_string(static_cast<int>(random() % 50) - 25); break;
+            case 3: key = std::to_string(random() % 1000000) + "." + std::to_string(random() % 100); break;
+            case 4: key = "-" + std::to_string(random() % 100000) + ".5"; break;
+            case 5: key = std::to_string(random()) + "e" + std::to_string(static_cast<int>(random() % 40) - 20); break;
+            default: key = std::to_string(random() % (1 << (random() % 31))); break;
+            }
+            grid.SetCell(0, row, key);
+            grid.SetCell(1, row, std::to_string(row));
+            reference.emplace_back(LeadingNumber(key), std::to_string(row));
+        }
+        grid.ColsIsNum = "0";
+        grid.SortByCol(0);
+        std::stable_sort(reference.begin(), reference.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (int row = 1; row <= rows; ++row)
+            ASSERT_EQ(grid.Cell(1, row), reference[static_cast<std::size_t>(row - 1)].second)
+                << "round " << round << " row " << row;
+    }
+}
+
 struct LookCase {
     const char* name;
     int sortCol;
@@ -655,6 +693,25 @@ TEST(KeptNumbers, DataRevisionCountsDataNotCaptions)
     const std::uint64_t edited = grid.DataRevision();
     grid.SortByCol(0);
     EXPECT_GT(grid.DataRevision(), edited);
+}
+
+// What a view measured of the texts holds until a text or the extent
+// changes; a sort only moves the rows.
+TEST(KeptNumbers, TextRevisionCountsTextsNotOrder)
+{
+    qsStringGrid grid = KeyGrid({"4", "2.5", "3"});
+    std::uint64_t seen = grid.TextRevision();
+    grid.SortByCol(0);
+    EXPECT_EQ(grid.TextRevision(), seen);
+    const std::vector<std::function<void()>> changes = {
+        [&] { grid.SetCell(0, 0, "caption"); }, [&] { grid.SetCell(1, 2, "x"); },
+        [&] { grid.SetColCount(5); },           [&] { grid.SetRowCount(6); },
+        [&] { grid.SetRowCount(3); },           [&] { grid.SetColCount(2); }};
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        EXPECT_GT(grid.TextRevision(), seen) << "change " << i;
+        seen = grid.TextRevision();
+    }
 }
 
 } // namespace

@@ -65,10 +65,13 @@ std::string Pack(std::size_t count, TextOf textOf)
 } // namespace
 
 CellRow::CellRow(const std::vector<std::string_view>& cells, std::size_t count)
+    : CellRow(cells.data(), std::min(count, cells.size()))
 {
-    if (cells.size() < count)
-        count = cells.size();
-    bytes_ = Pack(count, [&cells](std::size_t i) { return cells[i]; });
+}
+
+CellRow::CellRow(const std::string_view* cells, std::size_t count)
+{
+    bytes_ = Pack(count, [cells](std::size_t i) { return cells[i]; });
 }
 
 std::size_t CellRow::OffsetWidth() const

@@ -17,6 +17,8 @@ public:
     CellRow() = default;
     // The first count of the given cells; when there are fewer, the rest are empty.
     CellRow(const std::vector<std::string_view>& cells, std::size_t count);
+    // The count texts from cells on.
+    CellRow(const std::string_view* cells, std::size_t count);
 
     // Cells from Count() on read as empty.
     std::size_t Count() const;
@@ -25,7 +27,12 @@ public:
     // The row grows to col + 1 cells when it is shorter.
     void SetCell(std::size_t col, std::string_view text);
     // Asks the processor to fetch the row's texts ahead of a read.
-    void Prefetch() const { __builtin_prefetch(bytes_.data()); }
+    void Prefetch() const
+    {
+        // A planet's row spans two cache lines.
+        __builtin_prefetch(bytes_.data());
+        __builtin_prefetch(bytes_.data() + 64);
+    }
     // Drops the cells from count on.
     void Truncate(std::size_t count);
 

@@ -4,21 +4,47 @@
 #include "textutils.h"
 #include "vexmorreport.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quendril {
 
 namespace {
 
+// Words past the thirteenth of a planet line are never read.
+constexpr std::size_t kMaxWords = kRacePlanetWords.size();
+using LineWords = std::array<std::string_view, kMaxWords>;
+static_assert(kMaxWords == 13, "TListPlanets::PlanetRow takes thirteen words");
+
+// The first words of a line, split at tabs and blanks as SplitWords does;
+// returns how many there are, at most kMaxWords.
+std::size_t SplitFirstWords(std::string_view line, LineWords& words)
+{
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    std::size_t count = 0;
+    while (count < kMaxWords) {
+        while (at < end && (*at == ' ' || *at == '\t'))
+            ++at;
+        if (at == end)
+            break;
+        const char* const start = at;
+        while (at < end && *at != ' ' && *at != '\t')
+            ++at;
+        words[count++] = std::string_view(start, static_cast<std::size_t>(at - start));
+    }
+    return count;
+}
+
 // Which column each word of a planet line fills, by the section's owner.
 template <std::size_t N>
-void FillWords(const std::array<int, N>& columns, const std::vector<std::string_view>& words,
+void FillWords(const std::array<int, N>& columns, const LineWords& words, std::size_t count,
                std::vector<std::string_view>& cells)
 {
     for (std::size_t k = 0; k < N; ++k) {
         auto col = static_cast<std::size_t>(columns[k]);
         if (col < cells.size())
-            cells[col] = k < words.size() ? words[k] : std::string_view();
+            cells[col] = k < count ? words[k] : std::string_view();
     }
 }
 
@@ -87,7 +113,12 @@ std::int32_t TListPlanets::ReadSections(const ReportLines& lines,
     int rows = 0;
     int sectionLines = 0;
     int nonEmpty = 0;
-    std::vector<std::string_view> words;
+    LineWords words;
+    std::size_t wordCount = 0;
+    std::vector<std::string_view> cells(static_cast<std::size_t>(ColCount()));
+    // The header's count is what a whole report holds; the lines bound it.
+    if (planets_ > 0)
+        ReserveRows(std::min(static_cast<std::size_t>(planets_), lines.size()) + 1);
     std::size_t visited = 0;
     for (std::string_view raw : lines) {
         TellProgress(OnProgress, visited++, lines.size());
@@ -103,9 +134,9 @@ std::int32_t TListPlanets::ReadSections(const ReportLines& lines,
         ++nonEmpty;
         bool split = false;
         if (nonEmpty > body::kLinesBeforeSections && line.find(body::kPlanets) != std::string_view::npos) {
-            words = SplitWords(WordDelims(), line);
+            wordCount = SplitFirstWords(line, words);
             split = true;
-            if (words.size() >= 2 && words[1] == body::kPlanets) {
+            if (wordCount >= 2 && words[1] == body::kPlanets) {
                 inSection = true;
                 race = words[0] == body::kYour ? raceOwner : std::string(words[0]);
             }
@@ -113,26 +144,26 @@ std::int32_t TListPlanets::ReadSections(const ReportLines& lines,
         if (!inSection || ++sectionLines <= 2)
             continue;
         if (!split)
-            words = SplitWords(WordDelims(), line);
+            wordCount = SplitFirstWords(line, words);
         ++rows;
-        SetRowCells(rows, PlanetRow(race, words));
+        PlanetRow(race, words, wordCount, cells);
+        SetRowCells(rows, cells.data(), cells.size());
     }
     return rows;
 }
 
-std::vector<std::string_view> TListPlanets::PlanetRow(const std::string& race,
-                                                      const std::vector<std::string_view>& words) const
+void TListPlanets::PlanetRow(const std::string& race, const LineWords& words, std::size_t count,
+                             std::vector<std::string_view>& cells) const
 {
-    std::vector<std::string_view> cells(static_cast<std::size_t>(ColCount()), body::kNoField);
-    if (pcol::kRace < ColCount())
+    std::fill(cells.begin(), cells.end(), std::string_view(body::kNoField));
+    if (pcol::kRace < static_cast<int>(cells.size()))
         cells[pcol::kRace] = race;
     if (race == body::kUninhabited)
-        FillWords(kUninhabitedWords, words, cells);
+        FillWords(kUninhabitedWords, words, count, cells);
     else if (race == body::kUnidentified)
-        FillWords(kUnidentifiedWords, words, cells);
+        FillWords(kUnidentifiedWords, words, count, cells);
     else
-        FillWords(kRacePlanetWords, words, cells);
-    return cells;
+        FillWords(kRacePlanetWords, words, count, cells);
 }
 
 } // namespace quendril

@@ -5,6 +5,8 @@
 #include "reportlines.h"
 #include "stringgrid.h"
 
+#include <array>
+
 namespace quendril {
 
 class TVexmorReport;
@@ -30,8 +32,8 @@ private:
     void CopyHeader();
     std::int32_t ReadSections(const ReportLines& lines, const std::string& raceOwner);
     // Views into race and words, read at once by SetRowCells.
-    std::vector<std::string_view> PlanetRow(const std::string& race,
-                                            const std::vector<std::string_view>& words) const;
+    void PlanetRow(const std::string& race, const std::array<std::string_view, 13>& words, std::size_t count,
+                   std::vector<std::string_view>& cells) const;
     bool itsFullReport_ = false;
     std::int32_t races_ = -1;
     std::int32_t sizeMap_ = -1;

@@ -5,7 +5,11 @@
 #include "textutils.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace quendril {
 
@@ -38,6 +42,54 @@ double NumericKey(std::string_view text)
         value = value * 10 + (text[i] - '0');
     }
     return static_cast<double>(text[0] == '-' ? -value : value);
+}
+
+// The data rows (from 0) in ascending order of their keys, rows with equal
+// keys in their own order: what a stable sort by "<" gives. A least-digit-
+// first radix sort on the keys' bits is stable by its making, and passes
+// over the bytes every key shares.
+std::vector<std::size_t> StableOrderByKeys(const std::vector<double>& keys)
+{
+    const std::size_t count = keys.size();
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (std::any_of(keys.begin(), keys.end(), [](double key) { return std::isnan(key); })) {
+        std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+        return order;
+    }
+    struct Keyed {
+        std::uint64_t bits;
+        std::size_t row;
+    };
+    std::vector<Keyed> from(count);
+    constexpr std::size_t kDigits = 8;
+    std::vector<std::array<std::size_t, 256>> counts(kDigits);
+    for (auto& digit : counts)
+        digit.fill(0);
+    for (std::size_t i = 0; i < count; ++i) {
+        // -0 and 0 are equal keys; the order of the bits of the others, with
+        // the sign flipped and the negatives reversed, is the order of the values.
+        std::uint64_t bits = std::bit_cast<std::uint64_t>(keys[i] == 0 ? 0.0 : keys[i]);
+        bits = (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+        from[i] = {bits, i};
+        for (std::size_t d = 0; d < kDigits; ++d)
+            ++counts[d][(bits >> (8 * d)) & 0xFF];
+    }
+    std::vector<Keyed> to(count);
+    for (std::size_t d = 0; d < kDigits; ++d) {
+        std::array<std::size_t, 256>& digit = counts[d];
+        if (std::find(digit.begin(), digit.end(), count) != digit.end())
+            continue; // every key has this byte
+        std::size_t start = 0;
+        for (std::size_t& bucket : digit)
+            start += std::exchange(bucket, start);
+        for (const Keyed& keyed : from)
+            to[digit[(keyed.bits >> (8 * d)) & 0xFF]++] = keyed;
+        from.swap(to);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = from[i].row;
+    return order;
 }
 
 } // namespace
@@ -90,6 +142,7 @@ void qsStringGrid::KeepRow(std::size_t row)
 void qsStringGrid::RowsChanged(int fromRow)
 {
     ++dataRevision_;
+    ++textRevision_;
     for (KeptColumn& kept : kept_) {
         kept.values.resize(rows_.size());
         for (std::size_t row = static_cast<std::size_t>(std::max(fromRow, 0)); row < rows_.size(); ++row)
@@ -122,6 +175,8 @@ void qsStringGrid::SetColCount(int cols)
         RowChanging(-1);
         ++dataRevision_;
     }
+    if (cols != colCount_)
+        ++textRevision_;
     colCount_ = cols;
     for (CellRow& row : rows_)
         row.Truncate(static_cast<std::size_t>(cols));
@@ -146,6 +201,7 @@ void qsStringGrid::SetCell(int col, int row, std::string_view text)
         return;
     RowChanging(row);
     rows_[static_cast<std::size_t>(row)].SetCell(static_cast<std::size_t>(col), text);
+    ++textRevision_;
     for (KeptColumn& kept : kept_)
         if (kept.col == col)
             kept.values[static_cast<std::size_t>(row)] = CellNumber(Cell(col, row)); // text may have been the old cell
@@ -266,11 +322,7 @@ void qsStringGrid::SortDataRowsByNumber(int col)
     std::vector<double> keys(count);
     for (std::size_t i = 0; i < count; ++i)
         keys[i] = NumericKey(StripBlanks(rows_[i + 1].Cell(static_cast<std::size_t>(col))));
-    std::vector<std::size_t> order(count);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    ReorderDataRows(order);
+    ReorderDataRows(StableOrderByKeys(keys));
 }
 
 void qsStringGrid::SortDataRowsByText(int col)
@@ -308,8 +360,13 @@ void qsStringGrid::ReorderDataRows(const std::vector<std::size_t>& order)
             values.push_back(kept.values[from + 1]);
         keptSorted.push_back(std::move(values));
     }
-    for (std::size_t from : order)
-        sorted.push_back(std::move(rows_[from + 1]));
+    // The rows are taken out of their order: ask for each a little ahead.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + kAhead < order.size())
+            __builtin_prefetch(&rows_[order[k + kAhead] + 1]);
+        sorted.push_back(std::move(rows_[order[k] + 1]));
+    }
     rows_.swap(sorted);
     for (std::size_t k = 0; k < kept_.size(); ++k)
         kept_[k].values.swap(keptSorted[k]);
@@ -391,24 +448,46 @@ void qsStringGrid::ClearToOneEmptyRow()
     rows_[1] = CellRow();
     KeepRow(1);
     ++dataRevision_;
+    ++textRevision_;
     pendingReset_ = true;
 }
 
 void qsStringGrid::SetRowCells(int row, const std::vector<std::string_view>& cells)
 {
+    SetRowCells(row, cells.data(), cells.size());
+}
+
+void qsStringGrid::SetRowCells(int row, const std::string_view* cells, std::size_t count)
+{
     if (row < 0 || row > RowCount())
         return;
-    CellRow packed(cells, static_cast<std::size_t>(colCount_));
-    if (row < RowCount())
+    count = std::min(count, static_cast<std::size_t>(colCount_));
+    CellRow packed(cells, count);
+    const auto at = static_cast<std::size_t>(row);
+    if (row < RowCount()) {
         RowChanging(row);
-    if (row == RowCount())
+        rows_[at] = std::move(packed);
+    } else {
         rows_.push_back(std::move(packed));
-    else
-        rows_[static_cast<std::size_t>(row)] = std::move(packed);
-    KeepRow(static_cast<std::size_t>(row));
+    }
+    // The texts just packed are the cells: read the numbers from them.
+    for (KeptColumn& kept : kept_) {
+        if (kept.values.size() <= at)
+            kept.values.resize(rows_.size());
+        const auto col = static_cast<std::size_t>(kept.col);
+        kept.values[at] = CellNumber(col < count ? cells[col] : std::string_view());
+    }
     if (row > 0)
         ++dataRevision_;
+    ++textRevision_;
     Changed();
+}
+
+void qsStringGrid::ReserveRows(std::size_t rows)
+{
+    rows_.reserve(rows);
+    for (KeptColumn& kept : kept_)
+        kept.values.reserve(rows);
 }
 
 } // namespace quendril

@@ -72,6 +72,9 @@ public:
     // Counts changes of the data rows (texts, extent, order), not of the
     // captions or the current cell.
     std::uint64_t DataRevision() const { return dataRevision_; }
+    // Counts changes of any text or of the extent, captions included, but not
+    // of the rows' order: what is measured of the texts outlives a sort.
+    std::uint64_t TextRevision() const { return textRevision_; }
 
     virtual CellLook DrawCell(int col, int row) const;
 
@@ -113,6 +116,10 @@ protected:
     // Replace a whole row, or add one when row is RowCount(); the cells are
     // cut or padded to the column count.
     void SetRowCells(int row, const std::vector<std::string_view>& cells);
+    void SetRowCells(int row, const std::string_view* cells, std::size_t count);
+    // Room for rows in all, so a loader that knows about how many it will
+    // add does not move the rows as they come.
+    void ReserveRows(std::size_t rows);
 
 private:
     void SortDataRowsByNumber(int col);
@@ -131,6 +138,7 @@ private:
     std::vector<CellRow> rows_;
     std::vector<KeptColumn> kept_;
     std::uint64_t dataRevision_ = 0;
+    std::uint64_t textRevision_ = 0;
     int colCount_ = 3;
     std::vector<int> colWidths_;
     int row_ = 1;

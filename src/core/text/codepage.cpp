@@ -79,9 +79,24 @@ std::string Cp1251ToUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (char byte : bytes)
-        AppendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(byte)));
+    AppendCp1251AsUtf8(out, bytes);
     return out;
+}
+
+void AppendCp1251AsUtf8(std::string& out, std::string_view bytes)
+{
+    // ASCII runs, most of a report, are the same bytes in UTF-8.
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t run = i;
+        while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80)
+            ++run;
+        out.append(bytes.data() + i, run - i);
+        if (run == bytes.size())
+            break;
+        AppendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(bytes[run])));
+        i = run + 1;
+    }
 }
 
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8)

@@ -13,6 +13,8 @@ char16_t Cp1251ToUnicode(unsigned char byte);
 int UnicodeToCp1251(char32_t code);
 
 std::string Cp1251ToUtf8(std::string_view bytes);
+// Cp1251ToUtf8 of bytes added to the end of out.
+void AppendCp1251AsUtf8(std::string& out, std::string_view bytes);
 // nullopt when the text is not UTF-8 or holds a character the code page cannot hold.
 std::optional<std::string> Utf8ToCp1251(std::string_view utf8);
 

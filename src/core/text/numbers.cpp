@@ -2,6 +2,7 @@
 
 #include "systemapi.h"
 
+#include <bit>
 #include <charconv>
 #include <cfenv>
 #include <cfloat>
@@ -15,6 +16,10 @@ namespace quendril {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Each exact in the extended significand.
+constexpr long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                   1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
 
 int HexValue(char c)
 {
@@ -81,8 +86,6 @@ std::size_t RealPrefixLength(std::string_view text)
 // its copy and its locale.
 std::optional<long double> PlainDecimal(std::string_view text)
 {
-    static constexpr long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-                                              1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -202,8 +205,85 @@ std::optional<long double> StrToExtended(std::string_view text)
     return ParseValidatedReal(text);
 }
 
+namespace {
+
+// digits / 10^fraction rounded once to 64 bits, when that is the value
+// rounded first to the extended significand and then to 64 bits; -1 when it
+// may not be. The two roundings differ only where the extended value falls
+// exactly halfway between two doubles, so the quotient is taken unless the
+// exact value lies within 2^-11 ulp of such a halfway point.
+double QuotientIfSameAsExtended(std::uint64_t digits, std::size_t fraction)
+{
+    static constexpr double kDoublePowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                               1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    if (digits == 0)
+        return 0;
+    if (digits > (std::uint64_t{1} << 53))
+        return -1; // not exact as a double
+    const auto numerator = static_cast<double>(digits);
+    const double power = kDoublePowers[fraction];
+    const double quotient = numerator / power;
+    const auto bits = std::bit_cast<std::uint64_t>(quotient);
+    if ((bits & 0x000FFFFFFFFFFFFFu) == 0)
+        return -1; // a power of two: the halfway point below is nearer
+    const double ulp = std::bit_cast<double>(bits & 0x7FF0000000000000u) * 0x1p-52;
+    // Exact: the remainder of a correctly rounded quotient is a double.
+    const double remainder = std::fma(-quotient, power, numerator);
+    const double halfway = power * ulp * 0.5;
+    if (std::fabs(std::fabs(remainder) - halfway) > power * ulp * 0x1p-11)
+        return quotient;
+    return -1;
+}
+
+// PlainDecimal and its conversion to 64 bits in one pass, for the short
+// texts of a report's numbers; false sends the text to the general path.
+// The same operations on the same values give the same result.
+bool PlainDecimalDouble(std::string_view text, double& result)
+{
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    if (at == end)
+        return false;
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+')
+        ++at;
+    std::uint64_t digits = 0;
+    const char* const wholeStart = at;
+    while (at < end && IsDigit(*at))
+        digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+    const auto whole = at - wholeStart;
+    if (whole == 0 || whole > 18)
+        return false;
+    if (at == end) {
+        const auto value = static_cast<double>(digits);
+        result = negative ? -value : value;
+        return true;
+    }
+    if (*at != '.')
+        return false;
+    const char* const fractionStart = ++at;
+    while (at < end && IsDigit(*at))
+        digits = digits * 10 + static_cast<std::uint64_t>(*at++ - '0');
+    const auto fraction = at - fractionStart;
+    if (at != end || fraction == 0 || whole + fraction > 18)
+        return false;
+    const double quick = QuotientIfSameAsExtended(digits, static_cast<std::size_t>(fraction));
+    if (quick >= 0) {
+        result = negative ? -quick : quick;
+        return true;
+    }
+    const long double value = static_cast<long double>(digits) / kPowers[fraction];
+    result = static_cast<double>(negative ? -value : value);
+    return true;
+}
+
+} // namespace
+
 std::optional<double> StrToDouble(std::string_view text)
 {
+    double plain = 0;
+    if (PlainDecimalDouble(text, plain))
+        return plain;
     std::optional<long double> value = StrToExtended(text);
     if (!value)
         return std::nullopt;

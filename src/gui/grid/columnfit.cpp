@@ -29,18 +29,27 @@ int ColumnFit::widthFor(std::string_view text) const
 }
 
 // Adding up character widths is cheap; only the widest text is laid out.
-int ColumnFit::widthFor(const quendril::qsStringGrid& grid, int col) const
+// Row by row: a row's texts lie together, so each row is fetched once
+// however many columns there are.
+std::vector<int> ColumnFit::widthsFor(const quendril::qsStringGrid& grid) const
 {
-    int widest = -1;
-    std::string_view widestText;
+    const auto cols = static_cast<std::size_t>(grid.ColCount());
+    std::vector<int> widest(cols, -1);
+    std::vector<std::string_view> widestText(cols);
     for (int row = 0; row < grid.RowCount(); ++row) {
-        const std::string_view text = grid.Cell(col, row);
-        const int width = estimate(text);
-        if (width > widest) {
-            widest = width;
-            widestText = text;
+        grid.PrefetchRow(row + 16);
+        for (std::size_t col = 0; col < cols; ++col) {
+            const std::string_view text = grid.Cell(static_cast<int>(col), row);
+            const int width = estimate(text);
+            if (width > widest[col]) {
+                widest[col] = width;
+                widestText[col] = text;
+            }
         }
     }
     // Two pixels of slack cover a near-widest text that lays out wider.
-    return widthFor(widestText) + 2;
+    std::vector<int> widths(cols);
+    for (std::size_t col = 0; col < cols; ++col)
+        widths[col] = widthFor(widestText[col]) + 2;
+    return widths;
 }

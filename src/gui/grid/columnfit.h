@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace quendril {
 class qsStringGrid;
@@ -18,8 +19,8 @@ public:
 
     explicit ColumnFit(const QFont& font);
 
-    // The width column col needs for every text in it, the caption included.
-    int widthFor(const quendril::qsStringGrid& grid, int col) const;
+    // The width each column needs for every text in it, the caption included.
+    std::vector<int> widthsFor(const quendril::qsStringGrid& grid) const;
     int widthFor(std::string_view text) const;
 
 private:

@@ -129,9 +129,14 @@ void StringGridView::applyColumnLayout()
 {
     QScopedValueRollback<bool> applying(applyingLayout_, true);
     // The grid's widths are the least; a column widens to its widest text.
-    const ColumnFit fit(font());
+    if (fitWidths_.size() != static_cast<std::size_t>(grid_.ColCount()) || fitRevision_ != grid_.TextRevision() ||
+        fitFont_ != font()) {
+        fitWidths_ = ColumnFit(font()).widthsFor(grid_);
+        fitRevision_ = grid_.TextRevision();
+        fitFont_ = font();
+    }
     for (int col = 0; col < grid_.ColCount(); ++col) {
-        setColumnWidth(col, std::max(grid_.ColWidth(col), fit.widthFor(grid_, col)));
+        setColumnWidth(col, std::max(grid_.ColWidth(col), fitWidths_[static_cast<std::size_t>(col)]));
         frozen_->setColumnHidden(col, col != 0);
     }
     frozen_->setColumnWidth(0, columnWidth(0));

@@ -3,7 +3,9 @@
 // the left, cells drawn in the looks the grid chooses. The user's moves of the
 // current cell go through the grid (MoveCurrent, and so OnSelectCell); the
 // grid's own moves, resets and cell changes come back through its hooks.
+#include <QFont>
 #include <QTableView>
+#include <cstdint>
 #include <vector>
 
 namespace quendril {
@@ -82,4 +84,9 @@ private:
     bool pressHeld_ = false;
     bool scrollPending_ = false;
     std::vector<int> marked_; // grid rows, ascending
+    // The texts' widths at the grid's text revision, in fitFont_: a sort
+    // moves rows but leaves them as they were.
+    std::vector<int> fitWidths_;
+    std::uint64_t fitRevision_ = 0;
+    QFont fitFont_;
 };
