@@ -154,17 +154,38 @@ QRegion MapOverlay::takeMovedLabels()
     return moved;
 }
 
+const QStaticText& MapOverlay::labelText(std::int32_t number, const std::string& bytes, const QFont& font)
+{
+    // Laying a text out costs more than painting it; a view shows a few
+    // thousand labels at most, so a cache past that starts again.
+    constexpr std::size_t kMostTexts = 8192;
+    auto found = texts_.find(number);
+    if (found != texts_.end() && found->second.bytes == bytes)
+        return found->second.text;
+    if (found == texts_.end() && texts_.size() >= kMostTexts)
+        texts_.clear();
+    CachedText& cached = texts_[number];
+    cached.bytes = bytes;
+    cached.text.setText(fromCp1251(bytes));
+    cached.text.setTextFormat(Qt::PlainText);
+    cached.text.prepare(QTransform(), font);
+    return cached.text;
+}
+
 void MapOverlay::paintLabels(QPainter& painter, const QRect& area, const quendril::MarkerSet& markers,
                              const quendril::TMapModel& model)
 {
-    painter.setFont(labelFont());
+    // Each plate is as wide as its text and the pads, so the text starts one
+    // pad in, at the plate's top.
+    const QFont font = labelFont();
+    painter.setFont(font);
+    painter.setPen(kLabelText);
     labels(markers, model).ForEachIn({area.x(), area.y(), area.width(), area.height()},
                                      [&](const quendril::LabelLayout::Label& label) {
-                                         const QRect rect(static_cast<int>(label.rect.left),
-                                                          static_cast<int>(label.rect.top),
-                                                          static_cast<int>(label.rect.width),
-                                                          static_cast<int>(label.rect.height));
-                                         PaintPlate(painter, rect, fromCp1251(model.LabelText(label.number)));
+                                         const QRect rect = toQRect(label.rect);
+                                         painter.fillRect(rect, kPlate);
+                                         painter.drawStaticText(QPoint(rect.left() + kPad, rect.top()),
+                                                                labelText(label.number, model.LabelText(label.number), font));
                                      });
 }
 

@@ -9,10 +9,13 @@
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
+#include <QStaticText>
 #include <QString>
 
 #include <array>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -57,6 +60,7 @@ private:
     void paintLabels(QPainter& painter, const QRect& area, const quendril::MarkerSet& markers,
                      const quendril::TMapModel& model);
     void paintRuler(QPainter& painter, const quendril::TMapModel& model);
+    const QStaticText& labelText(std::int32_t number, const std::string& bytes, const QFont& font);
     void knowAdvances();
     int textWidth(const std::string& bytes);
     int numberWidth(std::int32_t number);
@@ -70,6 +74,11 @@ private:
     std::vector<QRect> movedLabels_;
     std::array<int, 256> advances_{};
     int narrowestDigit_ = 0;
+    struct CachedText {
+        std::string bytes;
+        QStaticText text;
+    };
+    std::unordered_map<std::int32_t, CachedText> texts_;
     bool advancesKnown_ = false;
 };
 
