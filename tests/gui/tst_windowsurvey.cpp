@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <functional>
+
 using namespace quendril;
 using quendril::testing_map::PlanetSpec;
 
@@ -49,6 +51,25 @@ void doubleClick(QTableView* view, const QModelIndex& index)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
 }
+
+// The union of the regions a widget's paint events cover while it lives.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+    void stop() { widget_->removeEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* widget_;
+};
 
 class TestWindowSurvey : public QObject {
     Q_OBJECT
@@ -235,6 +256,49 @@ private slots:
         QTest::mousePress(w.Panel5, Qt::LeftButton, {}, a.center());
         QCOMPARE(w.Panel5->draggedMarker(), 1);
         QTest::mouseRelease(w.Panel5, Qt::LeftButton, {}, a.center());
+    }
+
+    // What the screen keeps outside the rectangles a step repaints must be
+    // what a whole new paint draws: no line or circle left where it was. A
+    // drag repaints the dragged marker's lines as it goes; an undo moves the
+    // marker back with no drag.
+    void aStepRepaintsEveryLineAndCircleItChanges()
+    {
+        TForm1& w = f->show();
+        QVERIFY(f->open({"Alpha", "Beta"}, kPlanets));
+        w.Survey1->trigger();
+        w.Survey->setInputs(QStringLiteral("50"), QStringLiteral("20"), false);
+        QTest::mouseClick(w.Survey->runButton, Qt::LeftButton);
+        QCOMPARE(w.Panel5->surveyOverlay().lines(), (std::vector<std::pair<int, int>>{{2, 3}, {1, 4}}));
+        auto staleAfter = [&](const std::function<void()>& step) {
+            QCoreApplication::processEvents();
+            const QImage before = w.Panel5->grab().toImage();
+            PaintedRegion painted(w.Panel5);
+            step();
+            QCoreApplication::processEvents();
+            painted.stop();
+            const QImage after = w.Panel5->grab().toImage();
+            int stale = 0;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    if (!painted.region.contains(QPoint(x, y)) && before.pixel(x, y) != after.pixel(x, y))
+                        ++stale;
+            return before != after ? stale : -1;
+        };
+        // Selecting a planet repaints the map whole: each is clicked first.
+        const QPoint home(f->marker(1)->left, f->marker(1)->top);
+        QTest::mouseClick(w.Panel5, Qt::LeftButton, {}, f->inside(4));
+        QCOMPARE(staleAfter([&] { f->drag(4, QPoint(400, f->marker(4)->top)); }), 0); // out of its pair
+        QCOMPARE(w.Panel5->surveyOverlay().lines(), (std::vector<std::pair<int, int>>{{2, 3}}));
+        QCOMPARE(staleAfter([&] { w.Undo1Click(); }), 0); // the pair is back
+        QCOMPARE(w.Panel5->surveyOverlay().lines().size(), std::size_t(2));
+        QCOMPARE(staleAfter([&] { w.Redo1Click(); }), 0); // and gone again
+        QCOMPARE(w.Panel5->surveyOverlay().lines().size(), std::size_t(1));
+        w.Undo1Click();
+        QTest::mouseClick(w.Panel5, Qt::LeftButton, {}, f->inside(1));
+        QCOMPARE(staleAfter([&] { f->drag(1, home + QPoint(12, 0)); }), 0); // the home world and its circle
+        QCOMPARE(staleAfter([&] { w.Undo1Click(); }), 0);
+        QCOMPARE(staleAfter([&] { w.Redo1Click(); }), 0);
     }
 
     void listsSortByTheClickedColumn()
