@@ -119,6 +119,7 @@ private slots:
     void editReachesLines();
     void refusedCharacterLeavesLines_data();
     void refusedCharacterLeavesLines();
+    void refusedCharacterKeepsAnEditOfManyLines();
     void unmodifiedPageLeavesLines();
     void readOnlyPageTakesNoTyping();
     void inputMethodTextIsTypedWhenCommitted();
@@ -330,6 +331,31 @@ void TestReportPage::refusedCharacterLeavesLines()
     QVERIFY(!editor.page.syncToDocument());
     QVERIFY(editor.page.isModified());
     QCOMPARE(editor.page.lineText(1), QStringLiteral("ok ") + typed);
+}
+
+void TestReportPage::refusedCharacterKeepsAnEditOfManyLines()
+{
+    // More lines of the document taken than the history keeps across a sync.
+    std::string bytes;
+    for (int i = 0; i < 120000; ++i)
+        bytes += "l\r\n";
+    Editor editor(bytes);
+    QSignalSpy modified(&editor.page, &ReportPage::modificationChanged);
+    editor.page.selectAll();
+    editor.page.insertText(QStringLiteral("中"));
+    ScriptedPlatform platform;
+    QVERIFY(!editor.page.syncToDocument());
+    QVERIFY(editor.page.isModified());
+    QCOMPARE(editor.report.Lines.size(), std::size_t(120000));
+    QVERIFY(!editor.page.syncToDocument());
+    QCOMPARE(platform.messages.size(), 2);
+
+    QTest::keyClick(&editor.page, Qt::Key_Backspace);
+    typeText(&editor.page, QStringLiteral("Я"));
+    QVERIFY(editor.page.syncToDocument());
+    QCOMPARE(fromCp1251(editor.report.TextBytes()), QStringLiteral("Я"));
+    QVERIFY(!editor.page.isModified());
+    QCOMPARE(modified.count(), 2);
 }
 
 void TestReportPage::unmodifiedPageLeavesLines()

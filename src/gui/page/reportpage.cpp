@@ -253,10 +253,9 @@ bool ReportPage::syncToDocument()
     for (const Step& step : steps_)
         for (const PageLines::Piece& piece : step.removed)
             documentLines += piece.own ? 0 : piece.count;
-    if (documentLines > kKeptDocumentLines) {
-        steps_.clear();
-        undoIndex_ = cleanIndex_ = 0;
-    } else if (documentLines > 0) {
+    // Dropped only once the sync is sure: a refused one leaves the edits pending.
+    const bool dropHistory = documentLines > kKeptDocumentLines;
+    if (documentLines > 0 && !dropHistory) {
         for (Step& step : steps_) {
             PageLines::Pieces own;
             for (const PageLines::Piece& piece : step.removed) {
@@ -278,6 +277,13 @@ bool ReportPage::syncToDocument()
     if (!lines_.writeTo(&badLine, &bad)) {
         Platform::instance().showMessage(this, refusedCharMessage(lineText(badLine), badLine + 1, bad));
         return false;
+    }
+    if (dropHistory) {
+        const bool wasModified = isModified();
+        steps_.clear();
+        undoIndex_ = cleanIndex_ = 0;
+        noteModified(wasModified);
+        return true;
     }
     setModified(false);
     return true;
