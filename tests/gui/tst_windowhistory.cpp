@@ -93,6 +93,7 @@ private slots:
     void menuItemsNameTheStepAndAreDisabledWhenEmpty();
     void shortcutsActOnTheMapAndTablesButNotOnThePage();
     void openingClearsTheHistory();
+    void openingKeepsPageTextTheCodePageLacks();
     void savingMarksTheHistoryClean();
     void recoveryIsWrittenAtCloseAndReplayedOnTheSameReport();
     void recoveryIsRefusedForAChangedReport();
@@ -302,6 +303,34 @@ void TestWindowHistory::openingClearsTheHistory()
     f->drag(16, QPoint(120, 220));
     QVERIFY(!w.OpenReportFile(WindowFixture::fixture("noplanets.rep")));
     QCOMPARE(w.UndoStack->count(), 0);
+}
+
+void TestWindowHistory::openingKeepsPageTextTheCodePageLacks()
+{
+    TForm1& w = openExample();
+    const std::string bytes = w.GRep.TextBytes();
+    w.TN1->setCurrentIndex(1);
+    w.GRepPage->setCaret({3, 0});
+    w.GRepPage->insertText(QStringLiteral("中 typed"));
+    const QString typed = w.GRepPage->lineText(3);
+
+    // From the menu: the refusal shows and no file is asked for.
+    f->platform.fileAnswers.push_back(WindowFixture::fixture("noplanets.rep"));
+    w.N5->trigger();
+    QVERIFY(f->platform.fileDialogs.empty());
+    QVERIFY(!f->platform.messages.isEmpty());
+    QVERIFY(f->platform.messages.last().contains(QStringLiteral("中")));
+    f->platform.fileAnswers.clear();
+    // Asked for directly: refused too.
+    QVERIFY(!w.OpenReportFile(report));
+    QCOMPARE(w.GRepPage->lineText(3), typed);
+    QVERIFY(w.GRepPage->isModified());
+    QCOMPARE(w.GRep.TextBytes(), bytes);
+    // Mended, the opening goes ahead.
+    w.GRepPage->setSelection({3, 0}, {3, 1});
+    w.GRepPage->insertText(QString());
+    QVERIFY(w.OpenReportFile(report));
+    QVERIFY(!w.GRepPage->isModified());
 }
 
 void TestWindowHistory::savingMarksTheHistoryClean()

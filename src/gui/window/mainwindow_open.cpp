@@ -216,6 +216,9 @@ bool TForm1::OpenReportFile(const QString& fileName)
 {
     if (opening_)
         return false;
+    // Page text the code page cannot hold stays there for the user to mend.
+    if (!SyncReportText())
+        return false;
     // The edits this opening discards stay in the recovery file.
     writeRecovery();
     OpeningScope scope(opening_, [this](bool enabled) {
@@ -261,7 +264,7 @@ bool TForm1::OpenReportFile(const QString& fileName)
 
 void TForm1::N5Click()
 {
-    if (opening_ || !Platform::instance().runFileDialog(this, OD1))
+    if (opening_ || !SyncReportText() || !Platform::instance().runFileDialog(this, OD1))
         return;
     if (!OpenReportFile(OD1.fileName))
         Platform::instance().showMessage(this, QStringLiteral("Error! : ") + OD1.fileName);
