@@ -485,8 +485,9 @@ double PeakBytes()
 
 // In a fresh process, so nothing but the road counts. Prints the peaks in
 // bytes: the toolkit's own with an empty window; after opening the report;
-// after dragging a planet, writing back and saving; and after showing the
-// report page as well.
+// after dragging a planet; after writing back; after saving; and after
+// showing the report page as well; then what showing the page added to the
+// resident memory.
 int MemoryRoad(const char* reportPath)
 {
     Window window;
@@ -502,7 +503,11 @@ int MemoryRoad(const char* reportPath)
         SendMouse(panel, QEvent::MouseMove, QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
         SendMouse(panel, QEvent::MouseButtonRelease, QPoint(30, 30), Qt::LeftButton, Qt::NoButton);
     }
+    Settle();
+    const double dragged = PeakBytes();
     window.form->N8Click();
+    Settle();
+    const double writtenBack = PeakBytes();
     window.platform.fileAnswers = {QString::fromLocal8Bit(reportPath) + QStringLiteral(".saved")};
     window.platform.confirmAnswers = {true};
     window.form->N7Click();
@@ -511,13 +516,16 @@ int MemoryRoad(const char* reportPath)
     const double residentBefore = ResidentBytes();
     window.form->TN1->setCurrentWidget(window.form->GRepPage);
     Settle();
-    std::printf("%.0f %.0f %.0f %.0f %.0f\n", toolkit, opened, road, PeakBytes(), ResidentBytes() - residentBefore);
+    std::printf("%.0f %.0f %.0f %.0f %.0f %.0f %.0f\n", toolkit, opened, dragged, writtenBack, road, PeakBytes(),
+                ResidentBytes() - residentBefore);
     return 0;
 }
 
 struct Memory {
     double toolkit = NAN;
     double opened = NAN;
+    double dragged = NAN;
+    double writtenBack = NAN;
     double road = NAN;
     double withPage = NAN;
     double pageAdded = NAN;
@@ -529,8 +537,8 @@ Memory MeasureMemory(const std::string& self, int planets)
     Memory memory;
     const std::string command = "'" + self + "' " + kMemoryFlag + " '" + Files().Path(planets) + "'";
     if (std::FILE* child = ::popen(command.c_str(), "r")) {
-        if (std::fscanf(child, "%lf %lf %lf %lf %lf", &memory.toolkit, &memory.opened, &memory.road,
-                        &memory.withPage, &memory.pageAdded) != 5)
+        if (std::fscanf(child, "%lf %lf %lf %lf %lf %lf %lf", &memory.toolkit, &memory.opened, &memory.dragged,
+                        &memory.writtenBack, &memory.road, &memory.withPage, &memory.pageAdded) != 7)
             memory = Memory();
         ::pclose(child);
     }
@@ -558,6 +566,9 @@ void AddMemoryRows(ResultTable& table, int planets, const Memory& memory, double
     table.AddRow({"report file size", n, ResultTable::Megabytes(fileBytes), "", "", ""});
     table.AddRow({"memory: toolkit's own (empty window)", "-", ResultTable::Megabytes(memory.toolkit), "", "", ""});
     table.AddRow({"memory: peak after open", n, PeakText(memory.opened, memory.toolkit, fileBytes), "", "", ""});
+    table.AddRow({"memory: peak after open, drag", n, PeakText(memory.dragged, memory.toolkit, fileBytes), "", "", ""});
+    table.AddRow({"memory: peak after open, drag, write-back", n,
+                  PeakText(memory.writtenBack, memory.toolkit, fileBytes), "", "", ""});
     table.AddRow({"memory: peak of open, drag, write-back, save", n, PeakText(memory.road, memory.toolkit, fileBytes),
                   "", million ? "" : target, million ? "" : (pass ? "pass" : "FAIL")});
     table.AddRow({"memory: the same, then the report page shown", n,

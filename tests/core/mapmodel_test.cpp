@@ -528,4 +528,93 @@ TEST_F(MapFixture, AReloadKeepsTheOldHintsOfMarkersItDoesNotDestroy)
     EXPECT_EQ(M(2).hint, first);
 }
 
+
+// ---- many moves told at once ------------------------------------------------
+
+struct MovesCase {
+    const char* name;
+    std::vector<int> rows;
+};
+
+class MapSelectRows : public MapFixture, public testing::WithParamInterface<MovesCase> {
+protected:
+    struct Seen {
+        std::vector<std::tuple<Color, std::int32_t, Color>> markers; // outline, its width, fill
+        int planetRow = 0;
+        int raceRow = 0;
+        bool operator==(const Seen&) const = default;
+    };
+
+    Seen Look() const
+    {
+        Seen seen{{}, planetsTable.Row(), racesTable.Row()};
+        for (int n = 1; n <= markers.HighestNumber(); ++n)
+            if (const Marker* m = markers.Find(n))
+                seen.markers.emplace_back(m->outlineColor, m->outlineWidth, m->fill);
+        return seen;
+    }
+
+    void Restore(const Seen& seen)
+    {
+        planetsTable.OnSelectCell = nullptr;
+        planetsTable.OnSelectRows = nullptr;
+        planetsTable.SetRow(seen.planetRow);
+        racesTable.SetRow(seen.raceRow);
+        std::size_t i = 0;
+        for (int n = 1; n <= markers.HighestNumber(); ++n)
+            if (markers.Find(n)) {
+                const auto& [outline, width, fill] = seen.markers[i++];
+                markers.SetOutline(n, outline, width);
+            }
+    }
+};
+
+// Planets of two known races, of a race the races table lacks and
+// uninhabited ones; planet 5 has lost its marker, planet 2's ring is still
+// the colour of a fill it no longer has, and the table is sorted by Size.
+TEST_P(MapSelectRows, EndAsTheMovesOneByOne)
+{
+    Open(200, 9, {"Alpha", "Beta"},
+         {{"1", "10", "10", "8", "Alpha"}, {"2", "20", "10", "7", "Beta"}, {"3", "30", "10", "6", "Ghost"},
+          {"4", "40", "10", "5", "Uninhabited"}, {"5", "50", "10", "4", "Alpha"}, {"6", "60", "10", "3", "Beta"},
+          {"7", "70", "10", "2", "Uninhabited"}, {"8", "80", "10", "1", "Ghost"}, {"9", "90", "10", "9", "Alpha"}});
+    planetsTable.SortByCol(pcol::kSize);
+    markers.DestroyRange(5, 5);
+    markers.SetFill(2, kYellow);
+    model.SelectingFromMap = true;
+    HookSelection();
+    planetsTable.SetRow(planetsTable.FindRow(kMatchEqual, pcol::kNumber, "6")); // outlined before the pass
+    pulses.clear();
+    const Seen start = Look();
+
+    HookSelection();
+    planetsTable.SetRowsInTurn(GetParam().rows);
+    const Seen oneByOne = Look();
+    const std::int32_t lastPulse = pulses.empty() ? 0 : pulses.back();
+
+    Restore(start);
+    ASSERT_EQ(Look(), start);
+    int told = 0;
+    std::int32_t pulse = -1;
+    planetsTable.OnSelectRows = [&](int, const std::vector<int>& moves) {
+        ++told;
+        pulse = model.SelectRows(moves);
+    };
+    planetsTable.SetRowsInTurn(GetParam().rows);
+    EXPECT_EQ(Look(), oneByOne);
+    EXPECT_LE(told, 1);
+    if (told == 1)
+        EXPECT_EQ(pulse, lastPulse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapSelectRows,
+    testing::Values(MovesCase{"OneMove", {3}}, MovesCase{"EveryRowInOrder", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                    MovesCase{"RepeatsAndTheCurrentRow", {1, 1, 4, 4, 2, 1, 9, 9, 2}},
+                    MovesCase{"EndsOnRacesTheTableLacks", {9, 2, 6, 3, 7, 8, 4}},
+                    MovesCase{"EndsOnAPlanetWithoutMarker", {2, 7, 5}},
+                    MovesCase{"RowsOutsideTheTable", {0, 3, 42, -1, 6}},
+                    MovesCase{"NothingMoves", {}}),
+    [](const testing::TestParamInfo<MovesCase>& info) { return std::string(info.param.name); });
+
 } // namespace

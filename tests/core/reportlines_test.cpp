@@ -104,6 +104,35 @@ TEST(ReportLines, LinesMoveBetweenTheirSlotAndTheSpill)
     EXPECT_EQ(lines.TextSize(), expected[0].size() + expected[1].size() + expected[2].size());
 }
 
+// Lines made shorter keep their lengths beside their entries: through added
+// lines, copies and a rebuild of the block.
+TEST(ReportLines, ShorterLinesThroughAppendsCopiesAndRebuilds)
+{
+    ReportLines lines;
+    lines.AssignText("first line\r\nsecond line\r\nthird\r\n");
+    Lines expected = {"first line", "second line", "third"};
+    lines.Set(1, "2nd");
+    expected[1] = "2nd";
+    lines.push_back("fourth line");
+    expected.push_back("fourth line");
+    lines.Set(3, "4");
+    expected[3] = "4";
+    lines.Set(0, "first line");
+    EXPECT_EQ(lines.ToVector(), expected);
+    const ReportLines copy = lines;
+    lines.Set(1, "second line"); // back to its slot's length
+    EXPECT_EQ(copy.ToVector(), expected);
+    expected[1] = "second line";
+    EXPECT_EQ(lines.ToVector(), expected);
+    lines.Replace(2, 1, {"a", "b"});
+    expected = {"first line", "second line", "a", "b", "4"};
+    EXPECT_EQ(lines.ToVector(), expected);
+    lines.Set(4, "");
+    expected[4] = "";
+    EXPECT_EQ(lines.ToVector(), expected);
+    EXPECT_EQ(lines.TextSize(), 23u);
+}
+
 TEST(ReportLines, ListAndVectorForms)
 {
     ReportLines lines = {"a", "", "c"};

@@ -622,8 +622,12 @@ namespace {
 void ExpectKeptMatchesText(const qsStringGrid& grid, int col)
 {
     for (int row = 1; row < grid.RowCount(); ++row)
+    {
         EXPECT_EQ(grid.GetCellFloat(col, row), StrToDouble(std::string(grid.CellStr(col, row))).value_or(0))
             << "row " << row << " text '" << grid.Cell(col, row) << "'";
+        EXPECT_EQ(grid.GetCellInt(col, row), StrToInt32(grid.CellStr(col, row)).value_or(0))
+            << "row " << row << " text '" << grid.Cell(col, row) << "'";
+    }
 }
 
 struct KeptEdit {
@@ -635,8 +639,9 @@ class KeptNumbersTest : public testing::TestWithParam<KeptEdit> {};
 
 TEST_P(KeptNumbersTest, EveryEditOfACellUpdatesItsNumber)
 {
-    qsStringGrid grid = KeyGrid({"3", " 1.5 ", "x", "-2", "1E2"});
+    qsStringGrid grid = KeyGrid({"3", " 1.5 ", "x", "-2", "1E2", "$1F", "2147483648"});
     grid.KeepNumbers(0);
+    grid.KeepWholeNumbers(0);
     ExpectKeptMatchesText(grid, 0);
     GetParam().edit(grid);
     ExpectKeptMatchesText(grid, 0);
@@ -679,6 +684,40 @@ TEST(KeptNumbers, AColumnKeptLateReadsItsCellsAlready)
     EXPECT_EQ(grid.GetCellFloat(0, 1), 4);
     EXPECT_EQ(grid.GetCellFloat(0, 2), 2.5);
     EXPECT_EQ(grid.GetCellFloat(1, 1), 0); // a column not kept reads its text
+}
+
+// A pass that moves across many rows: its moves, told at once, are the rows
+// that MoveCurrent one by one would move to.
+TEST(SetRowsInTurn, TellsTheMovesAtOnceAndTheViewOnce)
+{
+    qsStringGrid grid = KeyGrid({"a", "b", "c", "d"});
+    grid.SetRow(2);
+    std::vector<std::vector<int>> told;
+    int currentSeen = 0, selectedSeen = 0;
+    grid.OnSelectRows = [&](int, const std::vector<int>& rows) {
+        EXPECT_EQ(grid.Row(), 2); // the old row is still current
+        told.push_back(rows);
+    };
+    grid.OnSelectCell = [](int, int) { ADD_FAILURE() << "told one by one"; };
+    grid.OnCurrentChanged = [&] { ++currentSeen; };
+    grid.OnCellSelected = [&] { ++selectedSeen; };
+    grid.SetRowsInTurn({2, 3, 3, 0, 9, 1, 1, 3});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], (std::vector<int>{3, 1, 3}));
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(currentSeen, 1);
+    EXPECT_EQ(selectedSeen, 1);
+    grid.SetRowsInTurn({3, 3, -4});
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(currentSeen, 1);
+
+    // Without the batch handler, each move goes as a single SetRow.
+    grid.OnSelectRows = nullptr;
+    std::vector<int> oneByOne;
+    grid.OnSelectCell = [&](int, int row) { oneByOne.push_back(row); };
+    grid.SetRowsInTurn({3, 4, 4, 1});
+    EXPECT_EQ(oneByOne, (std::vector<int>{4, 1}));
+    EXPECT_EQ(currentSeen, 3);
 }
 
 TEST(KeptNumbers, DataRevisionCountsDataNotCaptions)

@@ -75,6 +75,44 @@ TEST(SplitWords, AgreesWithGetWordN)
     }
 }
 
+// Tabs and blanks are found many bytes at a time: every length around the
+// steps of that search, every byte value, runs of both delimiters.
+TEST(SplitWords, TabsAndBlanksAsOneCharacterAtATime)
+{
+    const auto slow = [](std::string_view text) {
+        std::vector<std::string> words;
+        std::string word;
+        for (char c : text) {
+            if (c == ' ' || c == '\t') {
+                if (!word.empty())
+                    words.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        if (!word.empty())
+            words.push_back(word);
+        return words;
+    };
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    const char alphabet[] = {' ', '\t', 'a', '1', '\xE0', '\0', '\n', '\xFF', ' ', '\t'};
+    std::vector<std::string_view> words;
+    for (std::size_t length = 0; length <= 70; ++length) {
+        for (int round = 0; round < 20; ++round) {
+            std::string text;
+            for (std::size_t i = 0; i < length; ++i)
+                text += alphabet[(next() >> 16) % sizeof alphabet];
+            SplitWords(WordDelims(), text, words);
+            const std::vector<std::string> expected = slow(text);
+            ASSERT_EQ(std::vector<std::string>(words.begin(), words.end()), expected) << "length " << length;
+            for (std::string_view w : words) // views into the text itself
+                ASSERT_TRUE(w.data() >= text.data() && w.data() + w.size() <= text.data() + text.size());
+        }
+    }
+}
+
 TEST(Trim, SpacesLeaveTabsAndCharsStripThem)
 {
     std::string text = "\t a \t";

@@ -62,6 +62,21 @@ void editPageLine(TForm1& w, const QString& text, const QString& appended)
     w.GRepPage->insertText(appended);
 }
 
+// What the write-back leaves to see: the text, both tables' current rows and
+// every marker's ring and fill.
+QStringList writeBackResult(const TForm1& w)
+{
+    QStringList seen;
+    for (std::string_view line : w.GRep.Lines)
+        seen << QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+    seen << QStringLiteral("rows %1 %2").arg(w.LPlanets.Row()).arg(w.LRaces.Row());
+    const MarkerSet& markers = w.Panel5->markers();
+    for (int n = 1; n <= markers.HighestNumber(); ++n)
+        if (const Marker* m = markers.Find(n))
+            seen << QStringLiteral("%1: %2 %3 %4").arg(n).arg(m->outlineColor).arg(m->outlineWidth).arg(m->fill);
+    return seen;
+}
+
 } // namespace
 
 class TestWindowEdits : public QObject {
@@ -410,6 +425,38 @@ private slots:
         QCOMPARE(readBytes(target), old);
         QCOMPARE(QDir(f->dir.path()).entryList({QStringLiteral("*locked*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("locked.rep")});
+    }
+
+    // The map is told of the pass's moves at once; the same window told of
+    // each move in turn, as the selection handler hears a single click,
+    // shows the same at the message and after it.
+    void writeBackShowsWhatEachMoveInTurnWould()
+    {
+        f.reset(); // one scripted platform at a time
+        std::vector<QStringList> atMessage, atEnd;
+        QList<QStringList> messages;
+        for (const bool perMove : {false, true}) {
+            WindowFixture fixture;
+            TForm1& w = fixture.show(500);
+            QVERIFY(w.OpenReportFile(WindowFixture::example()));
+            fixture.drag(16, QPoint(120, 220));
+            w.LRaces.SetRow(2); // a new colour leaves the rings of that race's markers as they were
+            fixture.platform.colorAnswers.push_back(QColor(10, 200, 30));
+            w.N9->trigger();
+            w.LPlanets.SortByCol(pcol::kSize);
+            w.LPlanets.SetRow(5);
+            if (perMove)
+                w.LPlanets.OnSelectRows = nullptr;
+            fixture.platform.onMessage = [&](const QString&) { atMessage.push_back(writeBackResult(w)); };
+            w.N8->trigger();
+            atEnd.push_back(writeBackResult(w));
+            messages << fixture.platform.messages;
+        }
+        QCOMPARE(messages[0].size(), 1);
+        QCOMPARE(messages[1], messages[0]);
+        QCOMPARE(atMessage.size(), std::size_t{2});
+        QCOMPARE(atMessage[0], atMessage[1]);
+        QCOMPARE(atEnd[0], atEnd[1]);
     }
 
 private:

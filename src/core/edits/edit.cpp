@@ -104,6 +104,12 @@ void ApplyMarkers(const std::vector<MarkerChange>& markers, EditSide side, Marke
 void Splice(ReportLines& lines, std::size_t at, std::size_t count, const LineBlock& block, std::size_t first,
             std::size_t newCount)
 {
+    // A run of rewritten lines keeps its count: each is set in its place.
+    if (count == newCount && at + count <= lines.size()) {
+        for (std::size_t i = 0; i < count; ++i)
+            lines.Set(at + i, block.Line(first + i));
+        return;
+    }
     std::vector<std::string_view> added;
     added.reserve(newCount);
     for (std::size_t i = 0; i < newCount; ++i)

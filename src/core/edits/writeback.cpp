@@ -100,14 +100,50 @@ private:
     std::size_t sectionLines_ = 0;
 };
 
-std::string RewrittenLine(std::string_view line, const std::vector<std::string_view>& words,
-                          const TListPlanets& planets, std::int32_t row)
+// The number a line starts with, read roughly: enough to fetch its row
+// ahead, 0 when it starts with no digit.
+std::int32_t LeadingNumber(std::string_view line)
+{
+    const CharSet& delims = WordDelims();
+    std::size_t i = 0;
+    while (i < line.size() && delims.contains(line[i]))
+        ++i;
+    std::int32_t value = 0;
+    for (std::size_t digits = 0; i < line.size() && digits < 9 && line[i] >= '0' && line[i] <= '9'; ++i, ++digits)
+        value = value * 10 + (line[i] - '0');
+    return value;
+}
+
+// Lines of a report list their planets by section, not by number: the rows
+// of the lines ahead are fetched while this one is written, their place in
+// the table first and their texts a few lines later.
+class RowsAhead {
+public:
+    RowsAhead(const ReportLines& lines, const TListPlanets& planets) : lines_(lines), planets_(planets) {}
+
+    void Fetch(std::size_t index) const
+    {
+        if (index + kPlace < lines_.size())
+            planets_.PrefetchRowPlace(LeadingNumber(lines_[index + kPlace]));
+        if (index + kTexts < lines_.size())
+            planets_.PrefetchRow(LeadingNumber(lines_[index + kTexts]));
+    }
+
+private:
+    static constexpr std::size_t kPlace = 24;
+    static constexpr std::size_t kTexts = 8;
+    const ReportLines& lines_;
+    const TListPlanets& planets_;
+};
+
+// The line as row gives it, into result, whose room serves the next line.
+void RewriteLine(std::string_view line, const std::vector<std::string_view>& words, const TListPlanets& planets,
+                 std::int32_t row, std::string& result)
 {
     const bool uninhabited = planets.CellStr(pcol::kRace, row) == body::kUninhabited;
     const auto& replaced = uninhabited ? kRewriteUninhabited : kRewriteRacePlanet;
     const std::size_t numbered = std::min(words.size(), kMaxWordNumber);
-    std::string result;
-    result.reserve(line.size() + 16);
+    result.clear();
     for (std::size_t k = 1; k <= numbered; ++k) {
         const int col = k < replaced.size() ? replaced[k] : -1;
         if (col >= 0)
@@ -119,7 +155,24 @@ std::string RewrittenLine(std::string_view line, const std::vector<std::string_v
     if (words.size() > kMaxWordNumber)
         result += line.substr(static_cast<std::size_t>(words[kMaxWordNumber].data() - line.data()));
     TrimSpaces(result);
-    return result;
+}
+
+// Lines of a section follow each other: one splice takes a run of them.
+void RecordRewrite(TextChange& changes, std::size_t index, std::string_view before, std::string_view after)
+{
+    if (!changes.splices.empty()) {
+        LineSplice& run = changes.splices.back();
+        if (run.at + run.beforeCount == index && run.beforeCount == run.afterCount) {
+            ++run.beforeCount;
+            ++run.afterCount;
+        } else {
+            changes.splices.push_back({index, 1, 1});
+        }
+    } else {
+        changes.splices.push_back({index, 1, 1});
+    }
+    changes.before.Add(before);
+    changes.after.Add(after);
 }
 
 } // namespace
@@ -152,38 +205,41 @@ void WriteBackPlanets(TVexmorReport& report, TListPlanets& planets, bool& select
         // hold twice a big report's planet lines for a moment.
         const std::size_t lineCount = report.Lines.size();
         const std::size_t textSize = report.Lines.TextSize();
-        changes->splices.reserve(lineCount);
         changes->before.Reserve(textSize, lineCount);
         changes->after.Reserve(textSize, lineCount);
     }
     SectionTracker sections;
     PlanetRowFinder finder(planets);
+    std::vector<std::string_view> words;
+    std::string rewritten;
+    // The rows made current, one after the other, as the table is told of
+    // them at the end: their selection effects read no line and no cell the
+    // pass writes, and what they show is where they end.
+    std::vector<int> rows;
+    const RowsAhead ahead(report.Lines, planets);
     std::size_t visited = 0;
     for (; visited < report.Lines.size(); ++visited) {
-        const std::string_view trimmed = TrimWordDelims(report.Lines[visited]);
-        if (!sections.IsPlanetLine(trimmed))
+        ahead.Fetch(visited);
+        const std::string_view line = TrimWordDelims(report.Lines[visited]);
+        if (!sections.IsPlanetLine(line))
             continue;
-        // Owned copy: the selection handler runs before the line is replaced.
-        const std::string line(trimmed);
-        const std::vector<std::string_view> words = SplitWords(WordDelims(), line);
+        SplitWords(WordDelims(), line, words);
         const std::optional<std::int32_t> number = StrToInt32(words.front());
         if (!number)
             continue;
         const std::int32_t row = finder.Find(*number);
         if (row <= 0)
             continue;
-        // Lines come in planet order as a rule: the rows ahead are fetched
-        // while this one is written.
-        planets.PrefetchRow(row + 16);
-        planets.SetRow(row);
-        std::string rewritten = RewrittenLine(line, words, planets, row);
-        if (changes && rewritten != report.Lines[visited]) {
-            changes->splices.push_back({visited, 1, 1});
-            changes->before.Add(report.Lines[visited]);
-            changes->after.Add(rewritten);
-        }
+        rows.push_back(row);
+        RewriteLine(line, words, planets, row, rewritten);
+        const std::string_view was = report.Lines[visited];
+        if (rewritten == was)
+            continue;
+        if (changes)
+            RecordRewrite(*changes, visited, was, rewritten);
         report.Lines.Set(visited, rewritten);
     }
+    planets.SetRowsInTurn(std::move(rows));
     if (showDone)
         showDone(visited);
 }

@@ -290,6 +290,73 @@ std::int32_t TMapModel::SelectCell(std::int32_t /*col*/, std::int32_t row)
     return SelectingFromMap ? 0 : b;
 }
 
+std::int32_t TMapModel::MarkerOfRow(std::int32_t row) const
+{
+    const std::int32_t n = planets_.GetCellInt(pcol::kNumber, row);
+    return n >= 1 && n <= planets_.Planets() && markers_.Find(n) ? n : 0;
+}
+
+void TMapModel::Release(std::int32_t number)
+{
+    if (const Marker* marker = number ? markers_.Find(number) : nullptr)
+        markers_.SetOutline(number, marker->fill, 1);
+}
+
+// A move to a planet with a marker selects its race, and a race the table
+// lacks leaves it where it was: the races table ends on the last race found,
+// searched from the last move back. The planets of a section, often the
+// last ones, share one race, which may be none the table knows.
+void TMapModel::SelectLastRace(const std::vector<std::int32_t>& moves, std::int32_t lastMarker)
+{
+    std::string_view missing;
+    bool anyMissing = false;
+    constexpr std::size_t kPlaceAhead = 24, kTextsAhead = 8;
+    for (std::size_t i = moves.size(); i-- > 0;) {
+        if (i >= kPlaceAhead)
+            planets_.PrefetchRowPlace(moves[i - kPlaceAhead]);
+        if (i >= kTextsAhead)
+            planets_.PrefetchRow(moves[i - kTextsAhead]);
+        const std::string_view race = planets_.CellStr(pcol::kRace, moves[i]);
+        if (anyMissing && race == missing)
+            continue;
+        const std::int32_t row = races_.RaceRow(race);
+        if (row <= 0) {
+            missing = race;
+            anyMissing = true;
+            continue;
+        }
+        const std::int32_t n = i + 1 == moves.size() ? lastMarker : MarkerOfRow(moves[i]);
+        if (n) {
+            races_.SetRow(row);
+            return;
+        }
+    }
+}
+
+std::int32_t TMapModel::SelectRows(const std::vector<std::int32_t>& moves)
+{
+    if (moves.empty())
+        return 0;
+    // Each move releases the marker of the row before it and nothing else
+    // changes a fill meanwhile, so each row left is released once, in row
+    // order, which reads the table and the markers front to back.
+    std::vector<bool> left(static_cast<std::size_t>(planets_.RowCount()));
+    if (planets_.Row() < planets_.RowCount())
+        left[static_cast<std::size_t>(planets_.Row())] = true;
+    for (std::int32_t row : moves)
+        left[static_cast<std::size_t>(row)] = true;
+    const std::size_t last = moves.size() - 1;
+    left[static_cast<std::size_t>(moves[last])] = false;
+    for (std::int32_t row = 1; row < planets_.RowCount(); ++row)
+        if (left[static_cast<std::size_t>(row)])
+            Release(MarkerOfRow(row));
+    const std::int32_t lastMarker = MarkerOfRow(moves[last]);
+    if (lastMarker)
+        markers_.SetOutline(lastMarker, kLime, markers_.Find(lastMarker)->width);
+    SelectLastRace(moves, lastMarker);
+    return SelectingFromMap ? 0 : lastMarker;
+}
+
 bool TMapModel::HasRow(std::int32_t k) const
 {
     return k >= 1 && k <= planets_.Planets() && k <= planets_.RowCount() - 1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace quendril {
 
@@ -67,6 +68,12 @@ public:
     std::int32_t CurrentRow() const;
     // LPlanetsSelectCell without the pulse: the marker that should pulse, or 0.
     std::int32_t SelectCell(std::int32_t col, std::int32_t row);
+    // SelectCell for each of the moves in turn (each row differs from the
+    // one before it, the first from the current row), as their outlines,
+    // fills and the races table end: every marker left is released, the
+    // last one outlined, the races table on the last race found. The marker
+    // of the last move should pulse, or 0; the moves before it never pulse.
+    std::int32_t SelectRows(const std::vector<std::int32_t>& moves);
     // A press of a button other than the left one: the hint text to show.
     std::string MouseDown(std::int32_t markerNumber);
     void DragOver(std::int32_t markerNumber, std::int32_t x, std::int32_t y);
@@ -79,6 +86,10 @@ public:
 private:
     void RefreshMarkers();
     bool HasRow(std::int32_t k) const;
+    // The planet number of the row when it has a marker, else 0.
+    std::int32_t MarkerOfRow(std::int32_t row) const;
+    void Release(std::int32_t number);
+    void SelectLastRace(const std::vector<std::int32_t>& moves, std::int32_t lastMarker);
     void SetRowFromMap(std::int32_t row);
     void WriteDropPlace(std::int32_t k);
     double Wrapped(double value) const;

@@ -115,8 +115,12 @@ void ReportLines::Set(std::size_t index, std::string_view line)
         SetMoved(moved_[entry & kLow], slotLength, line);
         return;
     }
-    if (slotLength == line.size()) {
+    if (line.size() <= slotLength) {
         std::memmove(text_.data() + start, line.data(), line.size());
+        if (line.size() < slotLength && lengths_.empty())
+            lengths_.assign(size(), kSlotLength);
+        if (!lengths_.empty())
+            lengths_[index] = line.size() < slotLength ? static_cast<std::uint32_t>(line.size()) : kSlotLength;
         return;
     }
     MovedLine moved{start, start, 0, 0, true};
@@ -169,6 +173,8 @@ void ReportLines::push_back(std::string_view line)
     // The end entry becomes the new line's start.
     text_.append(line);
     AddEntry(text_.size());
+    if (!lengths_.empty())
+        lengths_.push_back(kSlotLength);
 }
 
 void ReportLines::clear()
@@ -178,6 +184,7 @@ void ReportLines::clear()
     pageFirst_.clear();
     moved_.clear();
     spill_.clear();
+    lengths_.clear();
 }
 
 bool ReportLines::AssignText(std::string&& bytes)

@@ -65,6 +65,8 @@ public:
         if (entry & kMoved)
             return MovedText(moved_[entry & kLow]);
         const std::uint64_t start = StartOf(index);
+        if (!lengths_.empty() && lengths_[index] != kSlotLength)
+            return std::string_view(text_.data() + start, lengths_[index]);
         return std::string_view(text_.data() + start, StartOf(index + 1) - start);
     }
     const_iterator begin() const { return {this, 0}; }
@@ -95,10 +97,13 @@ private:
     // that pageFirst_ gives, so four bytes an entry serve a block of any size.
     static constexpr std::uint32_t kMoved = 0x80000000u;
     static constexpr std::uint32_t kLow = 0x7FFFFFFFu;
+    // A line that fills its slot in the block.
+    static constexpr std::uint32_t kSlotLength = 0xFFFFFFFFu;
 
-    // A line no longer than its slot stays in the block; a longer one goes to
-    // the spill block. Neither costs a string object a line, so a write-back
-    // that rewrites every planet line adds little to the report's memory.
+    // A line no longer than its slot stays in the block, a shorter one with
+    // its length kept beside its entry; a longer one goes to the spill block.
+    // None costs a string object a line, so a write-back that rewrites every
+    // planet line adds little to the report's memory.
     struct MovedLine {
         std::uint64_t start;    // where the line's slot begins in the block
         std::uint64_t at;       // where its bytes are, in the block or the spill
@@ -130,6 +135,7 @@ private:
     std::vector<std::uint32_t> entries_; // one a line and one for the end
     std::vector<std::size_t> pageFirst_; // first entry of each page after the first
     std::vector<MovedLine> moved_;
+    std::vector<std::uint32_t> lengths_; // one a line once a line got shorter, else none
     std::string spill_;                 // lines longer than their slot
 };
 

@@ -58,10 +58,12 @@ TListPlanets::TListPlanets()
                 "Y", ""},
                {36, 136, 72, 72, 72, 36, 72, 72, 72, 72, 72, 136, 36, 36, 136});
     ColsIsNum = "0 2 3 4 5 7 8 9 10 12 13";
-    // The map reads these of every planet at each refresh.
+    // The map reads these of every planet at each refresh; the write-back
+    // and the selection find planets by number.
     KeepNumbers(pcol::kSize);
     KeepNumbers(pcol::kX);
     KeepNumbers(pcol::kY);
+    KeepWholeNumbers(pcol::kNumber);
 }
 
 TListPlanets::~TListPlanets()

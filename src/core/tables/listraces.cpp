@@ -116,6 +116,14 @@ void TListRaces::SetCaptions()
 
 std::int32_t TListRaces::SelectRace(std::string_view name)
 {
+    const std::int32_t row = RaceRow(name);
+    if (row > 0)
+        SetRow(row);
+    return row;
+}
+
+std::int32_t TListRaces::RaceRow(std::string_view name)
+{
     // A pass that selects a million planets asks for the same few races:
     // the rows found are kept until the table's rows next change.
     if (foundRevision_ != DataRevision() || found_.size() > 4096) {
@@ -130,8 +138,6 @@ std::int32_t TListRaces::SelectRace(std::string_view name)
         row = FindRow(kMatchEqual, rcol::kName, name);
         found_.emplace(std::string(name), row);
     }
-    if (row > 0)
-        SetRow(row);
     return row;
 }
 

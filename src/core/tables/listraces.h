@@ -27,6 +27,8 @@ public:
     virtual void SetVexmorReport(TVexmorReport* report);
     std::int32_t LoadRaces();
     std::int32_t SelectRace(std::string_view name);
+    // The row SelectRace would move to, without moving; 0 or less when none.
+    std::int32_t RaceRow(std::string_view name);
     CellLook DrawCell(int col, int row) const override;
 
 private:

@@ -117,17 +117,34 @@ double qsStringGrid::CellNumber(std::string_view text)
     return StrToDouble(StripBlanks(text)).value_or(0);
 }
 
-void qsStringGrid::KeepNumbers(int col)
+double qsStringGrid::KeptColumn::Of(std::string_view text) const
+{
+    return whole ? StrToInt32(StripBlanks(text)).value_or(0) : CellNumber(text);
+}
+
+void qsStringGrid::Keep(int col, bool whole)
 {
     if (col < 0)
         return;
     for (const KeptColumn& kept : kept_)
-        if (kept.col == col)
+        if (kept.col == col && kept.whole == whole)
             return;
-    KeptColumn kept{col, std::vector<double>(rows_.size())};
+    KeptColumn kept{col, whole, std::vector<double>(rows_.size())};
     for (std::size_t row = 0; row < rows_.size(); ++row)
-        kept.values[row] = CellNumber(Cell(col, static_cast<int>(row)));
+        kept.values[row] = kept.Of(Cell(col, static_cast<int>(row)));
     kept_.push_back(std::move(kept));
+}
+
+void qsStringGrid::KeepNumbers(int col) { Keep(col, false); }
+
+void qsStringGrid::KeepWholeNumbers(int col) { Keep(col, true); }
+
+const std::vector<double>* qsStringGrid::Kept(int col, bool whole) const
+{
+    for (const KeptColumn& kept : kept_)
+        if (kept.col == col && kept.whole == whole)
+            return &kept.values;
+    return nullptr;
 }
 
 void qsStringGrid::KeepRow(std::size_t row)
@@ -135,7 +152,7 @@ void qsStringGrid::KeepRow(std::size_t row)
     for (KeptColumn& kept : kept_) {
         if (kept.values.size() <= row)
             kept.values.resize(rows_.size());
-        kept.values[row] = CellNumber(Cell(kept.col, static_cast<int>(row)));
+        kept.values[row] = kept.Of(Cell(kept.col, static_cast<int>(row)));
     }
 }
 
@@ -146,7 +163,7 @@ void qsStringGrid::RowsChanged(int fromRow)
     for (KeptColumn& kept : kept_) {
         kept.values.resize(rows_.size());
         for (std::size_t row = static_cast<std::size_t>(std::max(fromRow, 0)); row < rows_.size(); ++row)
-            kept.values[row] = CellNumber(Cell(kept.col, static_cast<int>(row)));
+            kept.values[row] = kept.Of(Cell(kept.col, static_cast<int>(row)));
     }
 }
 
@@ -204,7 +221,7 @@ void qsStringGrid::SetCell(int col, int row, std::string_view text)
     ++textRevision_;
     for (KeptColumn& kept : kept_)
         if (kept.col == col)
-            kept.values[static_cast<std::size_t>(row)] = CellNumber(Cell(col, row)); // text may have been the old cell
+            kept.values[static_cast<std::size_t>(row)] = kept.Of(Cell(col, row)); // text may have been the old cell
     if (row > 0)
         ++dataRevision_;
     if (updateDepth_ > 0)
@@ -278,6 +295,9 @@ std::int32_t qsStringGrid::GetCellInt(int col, int row) const
 {
     if (col < 0 || row <= 0)
         return 0;
+    if (col < colCount_ && row < RowCount())
+        if (const std::vector<double>* kept = Kept(col, true))
+            return static_cast<std::int32_t>((*kept)[static_cast<std::size_t>(row)]);
     return StrToInt32(StripBlanks(Cell(col, row))).value_or(0);
 }
 
@@ -286,9 +306,8 @@ double qsStringGrid::GetCellFloat(int col, int row) const
     if (col < 0 || row <= 0)
         return 0;
     if (col < colCount_ && row < RowCount())
-        for (const KeptColumn& kept : kept_)
-            if (kept.col == col)
-                return kept.values[static_cast<std::size_t>(row)];
+        if (const std::vector<double>* kept = Kept(col, false))
+            return (*kept)[static_cast<std::size_t>(row)];
     return CellNumber(Cell(col, row));
 }
 
@@ -399,6 +418,35 @@ void qsStringGrid::MoveCurrent(int col, int row)
         return;
     col_ = col;
     row_ = row;
+    if (OnCurrentChanged)
+        OnCurrentChanged();
+    if (OnCellSelected)
+        OnCellSelected();
+}
+
+void qsStringGrid::SetRowsInTurn(std::vector<int> rows)
+{
+    if (!OnSelectRows) {
+        for (int row : rows)
+            SetRow(row);
+        return;
+    }
+    // The moves MoveCurrent would make, filtered in place.
+    std::size_t moves = 0;
+    int current = row_;
+    for (int row : rows) {
+        if (row < 1 || row >= RowCount() || row == current)
+            continue;
+        rows[moves++] = row;
+        current = row;
+    }
+    if (moves == 0)
+        return;
+    rows.resize(moves);
+    OnSelectRows(col_, rows);
+    if (col_ >= colCount_ || current >= RowCount())
+        return;
+    row_ = current;
     if (OnCurrentChanged)
         OnCurrentChanged();
     if (OnCellSelected)

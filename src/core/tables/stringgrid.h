@@ -45,6 +45,13 @@ public:
         if (row >= 0 && row < RowCount())
             rows_[static_cast<std::size_t>(row)].Prefetch();
     }
+    // Only the row's place in the table, for a pass that reads the row a
+    // little later and has not the time to wait for it twice.
+    void PrefetchRowPlace(int row) const
+    {
+        if (row >= 0 && row < RowCount())
+            __builtin_prefetch(&rows_[static_cast<std::size_t>(row)]);
+    }
     void SetCell(int col, int row, std::string_view text);
 
     int SortCol = -1;
@@ -69,6 +76,8 @@ public:
     // the column, so readers that visit every row need not parse; every
     // write of a cell, whoever makes it, updates the number with the text.
     void KeepNumbers(int col);
+    // The same for the numbers GetCellInt reads.
+    void KeepWholeNumbers(int col);
     // Counts changes of the data rows (texts, extent, order), not of the
     // captions or the current cell.
     std::uint64_t DataRevision() const { return dataRevision_; }
@@ -86,12 +95,19 @@ public:
     int Col() const { return col_; }
     void MoveCurrent(int col, int row);
     void SetRow(int row) { MoveCurrent(col_, row); }
+    // SetRow to each of the rows in turn. With OnSelectRows set, the moves
+    // (the rows that differ from the one current before them) go to it at
+    // once while the old row still is current, and the view and
+    // OnCellSelected hear of the last move only.
+    void SetRowsInTurn(std::vector<int> rows);
 
     // Bulk changes: the view is told once, at the outermost EndUpdate.
     void BeginUpdate();
     void EndUpdate();
 
     std::function<void(int col, int row)> OnSelectCell;
+    // For a pass that moves across many rows and shows only where it ends.
+    std::function<void(int col, const std::vector<int>& rows)> OnSelectRows;
     // What may let other events run (the marker pulse) waits until here, so
     // that a selection made meanwhile starts from the row it sees.
     std::function<void()> OnCellSelected;
@@ -132,8 +148,12 @@ private:
 
     struct KeptColumn {
         int col;
+        bool whole; // GetCellInt's numbers, else GetCellFloat's
         std::vector<double> values; // one per row, row 0 included
+        double Of(std::string_view text) const;
     };
+    void Keep(int col, bool whole);
+    const std::vector<double>* Kept(int col, bool whole) const;
 
     std::vector<CellRow> rows_;
     std::vector<KeptColumn> kept_;

@@ -1,6 +1,12 @@
 #include "textutils.h"
 
 #include <cstdio>
+#include <cstring>
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#define QUENDRIL_SSE2_WORDS 1
+#endif
 
 namespace quendril {
 
@@ -88,6 +94,63 @@ bool GetWordN(const CharSet& delims, std::string_view text, unsigned n, std::str
 std::vector<std::string_view> SplitWords(const CharSet& delims, std::string_view text)
 {
     std::vector<std::string_view> words;
+    SplitWords(delims, text, words);
+    return words;
+}
+
+namespace {
+
+#ifdef QUENDRIL_SSE2_WORDS
+// Tabs and blanks found sixteen bytes at a time: a report line of a dozen
+// words costs a few steps a word instead of a guess at every character.
+void SplitTabBlankWords(std::string_view text, std::vector<std::string_view>& words)
+{
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    std::size_t start = 0;
+    bool inWord = false;
+    for (std::size_t base = 0; base < text.size(); base += 16) {
+        __m128i chunk;
+        const std::size_t left = text.size() - base;
+        if (left >= 16) {
+            chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + base));
+        } else {
+            char padded[16];
+            std::memset(padded, ' ', sizeof padded);
+            std::memcpy(padded, text.data() + base, left);
+            chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
+        }
+        const auto delim = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, blank), _mm_cmpeq_epi8(chunk, tab))));
+        // Bit k is set where byte k is a delimiter and byte k - 1 is not, or the other way round.
+        unsigned changes = (delim ^ ((delim << 1) | (inWord ? 0u : 1u))) & 0xFFFFu;
+        while (changes != 0) {
+            const auto bit = static_cast<unsigned>(__builtin_ctz(changes));
+            changes &= changes - 1;
+            const std::size_t at = base + bit;
+            if ((delim >> bit) & 1u)
+                words.push_back(text.substr(start, at - start));
+            else
+                start = at;
+        }
+        inWord = ((delim >> 15) & 1u) == 0;
+    }
+    if (inWord)
+        words.push_back(text.substr(start));
+}
+#endif
+
+} // namespace
+
+void SplitWords(const CharSet& delims, std::string_view text, std::vector<std::string_view>& words)
+{
+    words.clear();
+#ifdef QUENDRIL_SSE2_WORDS
+    if (delims == WordDelims()) {
+        SplitTabBlankWords(text, words);
+        return;
+    }
+#endif
     std::size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && delims.contains(text[i]))
@@ -99,7 +162,6 @@ std::vector<std::string_view> SplitWords(const CharSet& delims, std::string_view
             ++i;
         words.push_back(text.substr(start, i - start));
     }
-    return words;
 }
 
 void UpCaseRus(std::string& text)

@@ -22,6 +22,7 @@ public:
     }
     bool contains(char c) const { return bits_.test(static_cast<unsigned char>(c)); }
     void insert(unsigned char c) { bits_.set(c); }
+    bool operator==(const CharSet&) const = default;
 
 private:
     std::bitset<256> bits_;
@@ -48,6 +49,8 @@ bool GetWordN(const CharSet& delims, std::string_view text, unsigned n, std::str
 // All words of a line in one pass, the same runs GetWordN numbers. Valid only
 // for a delimiter set that holds the blank, as every set of the system does.
 std::vector<std::string_view> SplitWords(const CharSet& delims, std::string_view text);
+// The same into words, whose room is kept for the next line of a pass.
+void SplitWords(const CharSet& delims, std::string_view text, std::vector<std::string_view>& words);
 
 void UpCaseRus(std::string& text);
 

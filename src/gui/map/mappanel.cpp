@@ -49,6 +49,14 @@ void MapPanel::LPlanetsSelectCell(int col, int row)
     pendingPulse_ = model_->SelectCell(col, row);
 }
 
+void MapPanel::LPlanetsSelectRows(const std::vector<int>& rows)
+{
+    if (!model_ || rows.empty())
+        return;
+    MarkerPulse::Stop();
+    pendingPulse_ = model_->SelectRows(rows);
+}
+
 void MapPanel::LPlanetsCellSelected()
 {
     if (const int number = std::exchange(pendingPulse_, 0))

@@ -35,6 +35,8 @@ public:
     // The planets table's cell-selection handler: outline and race; the
     // pulse waits for LPlanetsCellSelected, once the row is current.
     void LPlanetsSelectCell(int col, int row);
+    // The same for many moves at once, as the table's batch gives them.
+    void LPlanetsSelectRows(const std::vector<int>& rows);
     void LPlanetsCellSelected();
 
     // The marker being dragged with the left button, 0 when none.

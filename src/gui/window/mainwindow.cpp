@@ -90,6 +90,7 @@ TForm1::~TForm1()
     // The model hooks the markers, which go with the panel below.
     MapModel.reset();
     LPlanets.OnSelectCell = nullptr;
+    LPlanets.OnSelectRows = nullptr;
     LPlanets.OnCellSelected = nullptr;
     // The views read the tables, which die before QWidget deletes children.
     delete takeCentralWidget();

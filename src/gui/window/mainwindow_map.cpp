@@ -14,6 +14,7 @@ void TForm1::createMapModel()
     MapModel = std::make_unique<quendril::TMapModel>(LPlanets, LRaces, Panel5->markers());
     Panel5->setModel(MapModel.get());
     LPlanets.OnSelectCell = [this](int col, int row) { Panel5->LPlanetsSelectCell(col, row); };
+    LPlanets.OnSelectRows = [this](int, const std::vector<int>& rows) { Panel5->LPlanetsSelectRows(rows); };
     LPlanets.OnCellSelected = [this] { Panel5->LPlanetsCellSelected(); };
     connect(Panel5, &MapPanel::statusTextChanged, LabelXY, &QLabel::setText);
 }
