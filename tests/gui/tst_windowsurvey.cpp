@@ -320,6 +320,42 @@ private slots:
         QCOMPARE(rowOf(close, 0).front(), std::string("9"));
     }
 
+    // Cells given on demand list and sort as the same rows given whole; a
+    // sort writes only its column's cells, the rows are written when shown.
+    void cellsOnDemandListAndSortAsWholeRows()
+    {
+        const std::vector<Cells> rows = {{"10", "x", "1.50"}, {"9", "-", "0.25"}, {"a", "y", "1.50"},
+                                         {"-", "x", "10.00"}, {"9", "b", "-"}};
+        const Cells captions = {"A", "B", "Distance"};
+        SurveyListModel whole(captions), lazy(captions);
+        whole.setSection({"[close]", captions, rows});
+        int written = 0;
+        lazy.setRows(captions, static_cast<int>(rows.size()), [&](int row, int col) {
+            ++written;
+            return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+        });
+        QCOMPARE(written, 0);
+        lazy.sort(1, Qt::AscendingOrder);
+        QCOMPARE(written, static_cast<int>(rows.size()));
+        for (int col : {-1, 0, 1, 2})
+            for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                whole.sort(col, order);
+                lazy.sort(col, order);
+                for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+                    QCOMPARE(rowOf(&lazy, row), rowOf(&whole, row));
+            }
+        // Each row written once when first shown, then read as written.
+        QCOMPARE(written, static_cast<int>(rows.size() * (1 + captions.size())));
+        whole.sort(2, Qt::AscendingOrder);
+        QCOMPARE(rowOf(&whole, 0), (Cells{"9", "b", "-"}));      // "-" first
+        QCOMPARE(rowOf(&whole, 2), (Cells{"10", "x", "1.50"}));  // ties keep the core's order
+        QCOMPARE(rowOf(&whole, 3), (Cells{"a", "y", "1.50"}));
+        whole.sort(0, Qt::AscendingOrder);
+        QCOMPARE(rowOf(&whole, 0), (Cells{"-", "x", "10.00"}));
+        QCOMPARE(rowOf(&whole, 3), (Cells{"10", "x", "1.50"})); // numbers by value
+        QCOMPARE(rowOf(&whole, 4), (Cells{"a", "y", "1.50"}));  // texts after numbers
+    }
+
     void aRerunRepaintsTheLinesThatWentCameOrMoved()
     {
         MarkerSet markers;

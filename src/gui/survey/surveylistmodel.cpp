@@ -12,22 +12,24 @@ namespace {
 // A cell that is a number sorts by its value, before every text.
 struct SortKey {
     std::optional<double> number;
-    const std::string* text;
+    std::string text;
     bool operator<(const SortKey& other) const
     {
         if (number && other.number)
             return *number < *other.number;
         if (number || other.number)
             return number.has_value();
-        return *text < *other.text;
+        return text < other.text;
     }
 };
 
-SortKey keyOf(const std::string& cell)
+// Only a cell that is no number keeps its text for the key.
+SortKey keyOf(std::string cell)
 {
     if (cell == quendril::kSurveyNoValue)
-        return {-std::numeric_limits<double>::infinity(), &cell};
-    return {quendril::StrToDouble(cell), &cell};
+        return {-std::numeric_limits<double>::infinity(), {}};
+    const std::optional<double> number = quendril::StrToDouble(cell);
+    return {number, number ? std::string() : std::move(cell)};
 }
 
 } // namespace
@@ -44,20 +46,20 @@ void SurveyListModel::setSection(quendril::SurveySection section)
     count_ = static_cast<int>(section.rows.size());
     rows_ = std::move(section.rows);
     madeRows_.assign(rows_.size(), 1);
-    rowAt_ = nullptr;
+    cellAt_ = nullptr;
     applyOrder();
     endResetModel();
 }
 
 void SurveyListModel::setRows(std::vector<std::string> captions, int count,
-                              std::function<std::vector<std::string>(int)> rowAt)
+                              std::function<std::string(int, int)> cellAt)
 {
     beginResetModel();
     captions_ = std::move(captions);
     count_ = std::max(count, 0);
     rows_.assign(static_cast<std::size_t>(count_), {});
     madeRows_.assign(static_cast<std::size_t>(count_), 0);
-    rowAt_ = std::move(rowAt);
+    cellAt_ = std::move(cellAt);
     applyOrder();
     endResetModel();
 }
@@ -66,7 +68,10 @@ const std::vector<std::string>& SurveyListModel::made(int sourceRow) const
 {
     const auto i = static_cast<std::size_t>(sourceRow);
     if (!madeRows_[i]) {
-        rows_[i] = rowAt_(sourceRow);
+        std::vector<std::string>& cells = rows_[i];
+        cells.clear();
+        for (int col = 0; col < static_cast<int>(captions_.size()); ++col)
+            cells.push_back(cellAt_(sourceRow, col));
         madeRows_[i] = 1;
     }
     return rows_[i];
@@ -127,12 +132,14 @@ void SurveyListModel::applyOrder()
     if (sortColumn_ < 0 || sortColumn_ >= static_cast<int>(captions_.size()))
         return;
     const auto col = static_cast<std::size_t>(sortColumn_);
-    static const std::string empty;
     std::vector<SortKey> keys;
     keys.reserve(static_cast<std::size_t>(count_));
     for (int row = 0; row < count_; ++row) {
-        const std::vector<std::string>& cells = made(row);
-        keys.push_back(keyOf(col < cells.size() ? cells[col] : empty));
+        const auto i = static_cast<std::size_t>(row);
+        if (madeRows_[i])
+            keys.push_back(keyOf(col < rows_[i].size() ? rows_[i][col] : std::string()));
+        else
+            keys.push_back(keyOf(cellAt_(row, sortColumn_)));
     }
     // Equal keys keep the core's order, in either direction.
     if (sortOrder_ == Qt::AscendingOrder)

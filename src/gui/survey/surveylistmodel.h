@@ -2,8 +2,8 @@
 // One section of the survey as a sortable list: the cells come as the core
 // wrote them; a click on a caption sorts by that column (as numbers where the
 // cells are numbers, "-" first), and a new result keeps the chosen order.
-// A long section may give its rows on demand: only the rows shown are
-// written until the list is sorted by a column.
+// A long section may give its cells on demand: only the rows shown are
+// written, and a sort writes only the cells of its column.
 #include "surveytext.h"
 
 #include <QAbstractTableModel>
@@ -17,9 +17,8 @@ public:
     explicit SurveyListModel(std::vector<std::string> captions, QObject* parent = nullptr);
 
     void setSection(quendril::SurveySection section);
-    // count rows, row i's cells from rowAt(i), in the core's order.
-    void setRows(std::vector<std::string> captions, int count,
-                 std::function<std::vector<std::string>(int)> rowAt);
+    // count rows, the cell of row i and column c from cellAt(i, c), in the core's order.
+    void setRows(std::vector<std::string> captions, int count, std::function<std::string(int, int)> cellAt);
     // The cells of a shown row, as the core wrote them.
     const std::vector<std::string>& cellsAt(int row) const;
 
@@ -36,7 +35,7 @@ private:
 
     std::vector<std::string> captions_;
     int count_ = 0;
-    std::function<std::vector<std::string>(int)> rowAt_;
+    std::function<std::string(int, int)> cellAt_;
     mutable std::vector<std::vector<std::string>> rows_;
     mutable std::vector<char> madeRows_;
     std::vector<int> order_; // shown row -> source row

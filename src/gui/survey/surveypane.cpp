@@ -133,11 +133,11 @@ void SurveyPane::showResult(std::vector<quendril::SurveySection> sections, const
         quendril::SurveySection section = i < sections.size() ? std::move(sections[i]) : quendril::SurveySection{};
         if (section.captions.empty())
             section.captions = kCaptions[i];
-        const bool lazy = i == 0 && closeRows.rowAt;
+        const bool lazy = i == 0 && closeRows.cellAt;
         const qsizetype rows = lazy ? closeRows.count : static_cast<qsizetype>(section.rows.size());
         titles_[i]->setText(QStringLiteral("%1: %2").arg(titleTexts_[i]).arg(rows));
         if (lazy)
-            models[i]->setRows(std::move(section.captions), closeRows.count, std::move(closeRows.rowAt));
+            models[i]->setRows(std::move(section.captions), closeRows.count, std::move(closeRows.cellAt));
         else
             models[i]->setSection(std::move(section));
     }

@@ -33,10 +33,10 @@ public:
     QString radiusText() const;
     bool joinedEdges() const;
 
-    // Rows a list writes only when they are shown.
+    // Rows whose cells a list writes only when it shows or sorts them.
     struct LazyRows {
         int count = 0;
-        std::function<std::vector<std::string>(int)> rowAt;
+        std::function<std::string(int row, int col)> cellAt;
     };
     // New findings replace the lists; a problem leaves them as they are.
     // closeRows, when given, stands for the close pairs' rows.

@@ -194,12 +194,11 @@ void TForm1::showSurvey(const quendril::SurveySettings& settings)
             circles.push_back(LPlanets.GetCellInt(kNumber, finding.planetRow));
     Panel5->setSurveyOverlay(SurveyOverlay(std::move(lines), std::move(circles), settings.radius, LPlanets.SizeMap(),
                                            settings.joinedEdges));
-    SurveyPane::LazyRows closeRows{static_cast<int>(pairs->size()), [pairs, texts](int i) {
+    SurveyPane::LazyRows closeRows{static_cast<int>(pairs->size()), [pairs, texts](int i, int col) {
                                        const Pair& pair = (*pairs)[static_cast<std::size_t>(i)];
-                                       return std::vector<std::string>{
-                                           (*texts)[static_cast<std::size_t>(pair.a)],
-                                           (*texts)[static_cast<std::size_t>(pair.b)],
-                                           quendril::FormatTwoDecimals(pair.distance)};
+                                       if (col == 2)
+                                           return quendril::FormatTwoDecimals(pair.distance);
+                                       return (*texts)[static_cast<std::size_t>(col == 0 ? pair.a : pair.b)];
                                    }};
     Survey->showResult(quendril::SurveySections(result, LPlanets, LRaces, false), summaryText(result),
                        std::move(closeRows));
