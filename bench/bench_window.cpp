@@ -50,6 +50,8 @@ const char* const kWriteBack = "write-back: N8Click + page refresh";
 const char* const kPageShown = "page: shown";
 const char* const kPageTyping = "page: a key typed + repaint";
 const char* const kZoom = "zoom step: Ctrl+wheel, layout + repaint";
+const char* const kZoomLabels = "zoom step with labels: Ctrl+wheel, layout + repaint";
+const char* const kDragLabels = "drag step with labels: mouse move + repaint";
 const char* const kMarkersPaint = "fitted map repaint, markers";
 const char* const kLabelsPaint = "fitted map repaint, markers + labels laid out";
 const char* const kLabelsKept = "fitted map repaint, markers + labels as laid out";
@@ -178,12 +180,15 @@ void BM_Open(benchmark::State& state)
     Times().Measure(state, kOpen, [] {}, [&] { window.Open(planets); });
 }
 
-// Press on a marker, then move it a few pixels per step as a hand would.
-void BM_DragStep(benchmark::State& state)
+// Press on a marker, then move it a few pixels per step as a hand would;
+// with labels shown, every step lays them out again.
+void DragSteps(benchmark::State& state, bool labels)
 {
     Window window;
     window.Open(static_cast<int>(state.range(0)));
     MapPanel* panel = window.form->Panel5;
+    panel->setLabelsShown(labels);
+    Settle();
     const Marker* marker = panel->markers().Find(1);
     const QPoint start = marker ? panel->markerRect(*marker).center() : QPoint(panel->width() / 2, panel->height() / 2);
     SendMouse(panel, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
@@ -195,7 +200,7 @@ void BM_DragStep(benchmark::State& state)
     const QPoint centre(panel->width() / 2, panel->height() / 2);
     const double radius = std::max(10, std::min(panel->width(), panel->height()) / 3);
     int step = 0;
-    Times().Measure(state, kDrag, [] {}, [&] {
+    Times().Measure(state, labels ? kDragLabels : kDrag, [] {}, [&] {
         const double angle = 0.02 * step++;
         const QPoint to = centre + QPoint(static_cast<int>(radius * std::cos(angle)),
                                           static_cast<int>(radius * std::sin(angle)));
@@ -207,6 +212,9 @@ void BM_DragStep(benchmark::State& state)
     SendMouse(panel, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
     Settle();
 }
+
+void BM_DragStep(benchmark::State& state) { DragSteps(state, false); }
+void BM_DragStepLabels(benchmark::State& state) { DragSteps(state, true); }
 
 // The release that ends a drag: the drop writes X and Y into the table,
 // colours the marker and repaints it and the table's row.
@@ -291,15 +299,19 @@ void BM_MapRepaint(benchmark::State& state)
 }
 
 // One notch of Ctrl+wheel at the map's centre, in and out in turn, so the
-// map stays near its fitted side where most markers show.
+// map stays near its fitted side where most markers show; with labels shown,
+// each step lays them out again for the new side.
 void BM_ZoomStep(benchmark::State& state)
 {
     Window window;
     window.Open(static_cast<int>(state.range(0)));
+    const bool labels = state.range(1) != 0;
+    window.form->Panel5->setLabelsShown(labels);
+    Settle();
     MapView* view = window.form->MapScroll;
     const QPoint centre = view->viewport()->rect().center();
     int step = 0;
-    Times().Measure(state, kZoom, [] {}, [&] {
+    Times().Measure(state, labels ? kZoomLabels : kZoom, [] {}, [&] {
         const int angle = (step++ % 2 == 0) ? 120 : -120;
         QWheelEvent wheel(QPointF(centre), QPointF(view->viewport()->mapToGlobal(centre)), QPoint(),
                           QPoint(0, angle), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
@@ -310,24 +322,36 @@ void BM_ZoomStep(benchmark::State& state)
 }
 
 // The labels' own cost over a whole-map repaint: their layout from scratch
-// and their paint, against the same repaint without them.
+// and their paint, against the same repaint without them. The three repaints
+// take turns in every run, so a busy machine slows them alike.
 void BM_LabelsPaint(benchmark::State& state)
 {
     Window window;
-    window.Open(static_cast<int>(state.range(0)));
+    const int planets = static_cast<int>(state.range(0));
+    window.Open(planets);
     MapPanel* panel = window.form->Panel5;
-    const bool labels = state.range(1) != 0;
-    panel->setLabelsShown(labels);
-    Settle();
-    // 2: the labels as laid out already, as a scroll or an uncovered window paints them.
-    const bool relayout = state.range(1) == 1;
-    Times().Measure(state, !labels ? kMarkersPaint : relayout ? kLabelsPaint : kLabelsKept,
-                    [&] {
-                        if (relayout)
-                            panel->overlay().invalidateLabels();
-                    },
-                    [&] { panel->repaint(); });
-    state.counters["labels"] = labels ? static_cast<double>(panel->overlay().labels(panel->markers(), *window.form->MapModel).Count()) : 0;
+    MapOverlay& overlay = panel->overlay();
+    std::vector<double> markers, laidOut, kept;
+    auto timed = [&](std::vector<double>& runs, bool labels, bool relayout) {
+        overlay.labelsShown = labels;
+        if (relayout)
+            overlay.invalidateLabels();
+        const RunTimes::Clock::time_point start = RunTimes::Clock::now();
+        panel->repaint();
+        const double elapsed = std::chrono::duration<double>(RunTimes::Clock::now() - start).count();
+        runs.push_back(elapsed);
+        return elapsed;
+    };
+    for (auto _ : state) {
+        timed(markers, false, false);
+        state.SetIterationTime(timed(laidOut, true, true));
+        // The labels as laid out already, as a scroll or an uncovered window paints them.
+        timed(kept, true, false);
+    }
+    Times().Record(kMarkersPaint, planets, markers);
+    Times().Record(kLabelsPaint, planets, laidOut);
+    Times().Record(kLabelsKept, planets, kept);
+    state.counters["labels"] = static_cast<double>(overlay.labels(panel->markers(), *window.form->MapModel).Count());
 }
 
 // Each run starts from the text as loaded, shown on the page.
@@ -450,13 +474,14 @@ BENCHMARK(BM_Floor)->Apply(WithMillion);
 BENCHMARK(BM_StartUp)->Apply(WithMillion);
 BENCHMARK(BM_Open)->Apply(WithMillion);
 BENCHMARK(BM_DragStep)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 300); });
+BENCHMARK(BM_DragStepLabels)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_Drop)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 20); });
 BENCHMARK(BM_SurveyRerun)->Arg(kSurveyPlanets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MapRepaint)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 5); });
 BENCHMARK(BM_WriteBack)->Apply(WithMillion);
 BENCHMARK(BM_Save)->Apply(WithMillion);
-BENCHMARK(BM_ZoomStep)->Arg(20000)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_LabelsPaint)->Args({kTargetPlanets, 0})->Args({kTargetPlanets, 1})->Args({kTargetPlanets, 2})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ZoomStep)->Args({20000, 0})->Args({kTargetPlanets, 0})->Args({20000, 1})->Args({kTargetPlanets, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LabelsPaint)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_PageShow)->Apply(Sizes);
 BENCHMARK(BM_PageShown)->Apply(WithMillion);
 BENCHMARK(BM_PageTyping)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 50); });
@@ -593,7 +618,7 @@ Limit LimitOf(const std::string& operation, int n)
         return {0.3, 0};
     if (operation == kOpen && n == kTargetPlanets)
         return {2.0, 0};
-    if ((operation == kDrag || operation == kDrop) && n >= kTargetPlanets)
+    if ((operation == kDrag || operation == kDragLabels || operation == kDrop) && n >= kTargetPlanets)
         return {0.016, 0};
     if (operation == kShown)
         return {0.5, 0};
@@ -607,9 +632,9 @@ Limit LimitOf(const std::string& operation, int n)
         return {1.0, 0};
     if (operation == kPageTyping)
         return {0.016, 0};
-    if (operation == kZoom && n == 20000)
+    if ((operation == kZoom || operation == kZoomLabels) && n == 20000)
         return {0.030, 0};
-    if (operation == kZoom && n == kTargetPlanets)
+    if ((operation == kZoom || operation == kZoomLabels) && n == kTargetPlanets)
         return {0.150, 0};
     // The labels may cost as much again as the markers they name.
     if (operation == kLabelsPaint || operation == kLabelsKept)
