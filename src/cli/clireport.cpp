@@ -22,6 +22,12 @@ OpenedReport::OpenedReport()
     races.SetCell(rcol::kColor, 0, "Color");
 }
 
+OpenedReport& RunReport()
+{
+    static OpenedReport* const report = new OpenedReport;
+    return *report;
+}
+
 std::string RefusalReason(const std::string& fileName, OpenResult result)
 {
     const FileKind kind = KindOfFile(fileName);

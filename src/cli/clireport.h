@@ -25,6 +25,11 @@ struct OpenedReport {
     bool Open(const std::string& fileName, std::ostream& err);
 };
 
+// The one report a run opens. It is never freed: giving back a million
+// planets' rows one by one takes longer than reading them, and the run ends
+// right after, when the system takes all of it back at once.
+OpenedReport& RunReport();
+
 // The system's message, then a line with the path and why it was refused.
 void PrintRefusal(const std::string& fileName, OpenResult result, std::ostream& err);
 

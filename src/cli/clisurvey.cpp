@@ -92,7 +92,7 @@ int Survey(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const std::optional<SurveyArgs> parsed = ParseArgs(args, usageProblem);
     if (!parsed)
         return kUsage;
-    OpenedReport opened;
+    OpenedReport& opened = RunReport();
     if (!opened.Open(parsed->report, err))
         return kRefused;
     const std::int32_t sizeMap = opened.planets.SizeMap();

@@ -61,7 +61,7 @@ int Usage(const std::string& problem)
 
 int Info(const std::string& path)
 {
-    OpenedReport opened;
+    OpenedReport& opened = RunReport();
     bool ok = opened.Open(path, std::cerr);
     PrintInfo(opened, std::cout);
     return ok ? kOk : kRefused;
@@ -69,7 +69,7 @@ int Info(const std::string& path)
 
 int Table(const std::string& path, bool races)
 {
-    OpenedReport opened;
+    OpenedReport& opened = RunReport();
     if (!opened.Open(path, std::cerr))
         return kRefused;
     if (races)
@@ -117,7 +117,7 @@ std::string EditsFileRefusal(const std::string& path, std::ifstream& file)
 
 int Apply(const std::string& path, const std::string& editsPath, const std::string& outPath)
 {
-    OpenedReport opened;
+    OpenedReport& opened = RunReport();
     if (!opened.Open(path, std::cerr))
         return kRefused;
     std::ifstream editsFile;
@@ -168,7 +168,7 @@ int Render(const std::vector<std::string>& args)
     } else if (args.size() != 3) {
         return Usage("render takes REPORT OUT.png [--width W]");
     }
-    OpenedReport opened;
+    OpenedReport& opened = RunReport();
     if (!opened.Open(args[1], std::cerr))
         return kRefused;
     return RenderMap(opened, args[2], width, std::cerr) ? kOk : kRefused;
