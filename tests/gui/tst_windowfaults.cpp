@@ -278,6 +278,36 @@ private slots:
         w.PopupMenu4->hide();
     }
 
+    // The page's menu from the keyboard opens at the caret, or inside the
+    // page when the caret is scrolled out of view.
+    void keyboardMenuOfThePageOpensInsideIt_data()
+    {
+        QTest::addColumn<bool>("scrolledAway");
+        QTest::newRow("caret in view") << false;
+        QTest::newRow("caret scrolled out of view") << true;
+    }
+    void keyboardMenuOfThePageOpensInsideIt()
+    {
+        QFETCH(bool, scrolledAway);
+        TForm1& w = f->show();
+        QVERIFY(w.OpenReportFile(WindowFixture::example()));
+        w.activateWindow();
+        w.TN1->setCurrentIndex(1);
+        ReportPage& page = *w.GRepPage;
+        page.setFocus();
+        page.setCaret({3, 4});
+        if (scrolledAway)
+            page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
+        QTest::keyClick(&page, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(w.PopupMenu4->isVisible());
+        const QPoint at = w.PopupMenu4->pos();
+        w.PopupMenu4->hide();
+        const QRect shown(page.viewport()->mapToGlobal(QPoint(0, 0)), page.viewport()->size());
+        QVERIFY2(shown.contains(at), qPrintable(QStringLiteral("menu at %1,%2").arg(at.x()).arg(at.y())));
+        if (!scrolledAway)
+            QCOMPARE(at, page.viewport()->mapToGlobal(page.cursorRect().center()));
+    }
+
     // Tab goes round the map and both tables; the page is the next stop when shown.
     void tabGoesRoundTheMapAndTheTables()
     {

@@ -48,8 +48,11 @@ QPoint TForm1::keyboardMenuPoint(QWidget* control) const
         }
         return {Panel5->width() / 2, Panel5->height() / 2};
     }
-    if (control == GRepPage)
-        return GRepPage->cursorRect().center();
+    if (control == GRepPage) {
+        const QRect shown = GRepPage->viewport()->rect();
+        const QPoint caret = GRepPage->cursorRect().center();
+        return shown.contains(caret) ? caret : shown.center();
+    }
     return {};
 }
 
