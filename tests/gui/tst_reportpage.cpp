@@ -4,6 +4,8 @@
 #include "vexmorreport.h"
 
 #include <QClipboard>
+#include <QPainter>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -129,6 +131,8 @@ private slots:
     void undoAndRedoRetraceTheEdits();
     void undoReachesBackOverASync();
     void tabStopsFallEveryEightColumns();
+    void longLineShowsAsLaidOutWhole_data();
+    void longLineShowsAsLaidOutWhole();
     void caretIsKeptInView_data();
     void caretIsKeptInView();
     void showDocumentKeepsPlace();
@@ -522,6 +526,71 @@ void TestReportPage::tabStopsFallEveryEightColumns()
         const int tabbed = editor.page.cursorRect().x();
         editor.page.setCaret({0, (n / 8 + 1) * 8});
         QVERIFY2(std::abs(tabbed - editor.page.cursorRect().x()) <= 1, qPrintable(QString::number(n)));
+    }
+}
+
+void TestReportPage::longLineShowsAsLaidOutWhole_data()
+{
+    QTest::addColumn<QString>("line");
+    QString letters;
+    for (int i = 0; i < 3000; ++i)
+        letters += QChar(i % 3 == 0 ? u'Ж' : i % 3 == 1 ? u'q' : u' ');
+    QTest::newRow("letters and blanks") << letters;
+    QTest::newRow("with a tab and a wide character")
+        << letters.left(1000) + QLatin1Char('\t') + QChar(0x4E2D) + letters.left(1999);
+}
+
+void TestReportPage::longLineShowsAsLaidOutWhole()
+{
+    QFETCH(QString, line);
+    Editor editor(*toCp1251(QStringLiteral("head\r\n")));
+    editor.page.setCaret({1, 0});
+    editor.page.insertText(line + QStringLiteral("\nafter"));
+    editor.page.setCaret({0, 0});
+    const QPoint origin = editor.page.cursorRect().topLeft();
+    QTextLayout whole(line, editor.page.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(QFontMetricsF(editor.page.font()).horizontalAdvance(QLatin1Char(' ')) * 8);
+    whole.setTextOption(option);
+    whole.beginLayout();
+    whole.createLine();
+    whole.endLayout();
+
+    QScrollBar* horizontal = editor.page.horizontalScrollBar();
+    for (int column : {0, 7, 999, 1001, 1002, 2000, static_cast<int>(line.size())}) {
+        editor.page.setCaret({1, column});
+        const int x = origin.x() + qRound(whole.lineAt(0).cursorToX(column)) - horizontal->value();
+        QVERIFY2(std::abs(editor.page.cursorRect().x() - x) <= 1, qPrintable(QString::number(column)));
+        QTest::mouseClick(editor.page.viewport(), Qt::LeftButton, {}, QPoint(x, editor.page.lineTop(1) + 3));
+        QCOMPARE(editor.page.caret(), (Place{1, column}));
+    }
+
+    // What shows near the end of the line, selected in part or not, is what
+    // the whole line draws there.
+    editor.page.clearFocus();
+    const int end = static_cast<int>(line.size());
+    for (int selectedTo : {0, end - 5}) {
+        editor.page.setSelection({1, 0}, {1, end - 5});
+        if (selectedTo == 0)
+            editor.page.setCaret({1, end - 5});
+        const QImage shown = editor.page.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.fill(editor.page.palette().color(QPalette::Base));
+        QPainter painter(&expected);
+        painter.setPen(editor.page.palette().color(QPalette::Text));
+        const QPointF at(origin.x() - horizontal->value(), editor.page.lineTop(1));
+        QTextCharFormat selected;
+        selected.setBackground(editor.page.palette().brush(QPalette::Highlight));
+        selected.setForeground(editor.page.palette().brush(QPalette::HighlightedText));
+        QList<QTextLayout::FormatRange> ranges;
+        if (selectedTo > 0)
+            ranges.append(QTextLayout::FormatRange{0, selectedTo, selected});
+        whole.draw(&painter, at, ranges);
+        painter.end();
+        QVERIFY(editor.page.cursorRect().x() < shown.width());
+        QCOMPARE(shown.copy(0, editor.page.lineTop(1), shown.width(), editor.page.lineHeight()),
+                 expected.copy(0, editor.page.lineTop(1), shown.width(), editor.page.lineHeight()));
     }
 }
 

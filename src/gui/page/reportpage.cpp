@@ -21,6 +21,8 @@ constexpr int kTop = 2;
 // Undo of lines taken from the document survives a sync up to this many
 // lines: they are decoded into the history first.
 constexpr std::size_t kKeptDocumentLines = 100000;
+// Lines shorter than this are always laid out whole.
+constexpr qsizetype kLongLine = 1000;
 
 QFont reportFont()
 {
@@ -147,7 +149,9 @@ void ReportPage::updateMetrics()
     charWidth_ = std::max(1, metrics.horizontalAdvance(QLatin1Char(' ')));
     // Eight of the font's own advances, fractions kept: a rounded width
     // drifts from the text and swallows a tab that falls near a stop.
-    tabWidth_ = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')) * 8;
+    advance_ = std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+    tabWidth_ = advance_ * 8;
+    uniformChar_.assign(0x10000, -1);
     horizontalScrollBar()->setSingleStep(charWidth_);
     updateScrollBars();
     viewport()->update();
@@ -903,10 +907,39 @@ void ReportPage::layOut(QTextLayout& layout, const QString& text, int preeditAt)
     layout.endLayout();
 }
 
+bool ReportPage::isUniform(const QString& text) const
+{
+    if (text.size() < kLongLine)
+        return false;
+    const QFontMetricsF metrics(font());
+    return std::all_of(text.begin(), text.end(), [&](QChar ch) {
+        signed char& known = uniformChar_[ch.unicode()];
+        if (known < 0) {
+            // Right-to-left, joining, zero-width and wide characters all break the proportion.
+            const QChar::Category category = ch.category();
+            const QChar::Direction direction = ch.direction();
+            const bool plain = !ch.isSurrogate() && category != QChar::Other_Control &&
+                               category != QChar::Other_Format && category != QChar::Other_PrivateUse &&
+                               category != QChar::Other_NotAssigned && !ch.isMark() &&
+                               (direction == QChar::DirL || direction == QChar::DirWS || direction == QChar::DirON ||
+                                direction == QChar::DirEN || direction == QChar::DirES ||
+                                direction == QChar::DirET || direction == QChar::DirCS) &&
+                               ch.script() != QChar::Script_Arabic && metrics.horizontalAdvance(ch) == advance_;
+            known = plain ? 1 : 0;
+        }
+        return known == 1;
+    });
+}
+
 int ReportPage::xOf(Place place) const
 {
+    const QString text = lineText(place.line);
+    if (isUniform(text)) {
+        const_cast<ReportPage*>(this)->noteWidth(qCeil(text.size() * advance_));
+        return qRound(place.column * advance_);
+    }
     QTextLayout layout;
-    layOut(layout, lineText(place.line));
+    layOut(layout, text);
     const QTextLine line = layout.lineAt(0);
     const_cast<ReportPage*>(this)->noteWidth(qCeil(line.naturalTextWidth()));
     return qRound(line.cursorToX(place.column));
@@ -914,8 +947,11 @@ int ReportPage::xOf(Place place) const
 
 int ReportPage::columnAtX(int line, int x) const
 {
+    const QString text = lineText(line);
+    if (isUniform(text))
+        return std::clamp(qRound(x / advance_), 0, static_cast<int>(text.size()));
     QTextLayout layout;
-    layOut(layout, lineText(line));
+    layOut(layout, text);
     return layout.lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
 }
 
@@ -1007,25 +1043,42 @@ void ReportPage::paintEvent(QPaintEvent* event)
             break;
         if (top + lineHeight_ <= area.top())
             continue;
-        const QString text = lineText(line);
+        const QString whole = lineText(line);
+        const bool composing = line == caret_.line && !preedit_.isEmpty();
+        // Of a uniform long line, only the columns in view and one either side.
+        int first = 0;
+        QString text = whole;
+        qreal x0 = 0;
+        if (!composing && isUniform(whole)) {
+            const int length = static_cast<int>(whole.size());
+            first = std::clamp(static_cast<int>((horizontalScrollBar()->value() - kLeft) / advance_) - 1, 0, length);
+            const int last = std::clamp(first + static_cast<int>(viewport()->width() / advance_) + 3, first, length);
+            text = whole.mid(first, last - first);
+            x0 = first * advance_;
+            noteWidth(qCeil(length * advance_));
+        }
         QTextLayout layout;
-        layOut(layout, text, line == caret_.line ? caret_.column : -1);
+        layOut(layout, text, line == caret_.line ? caret_.column - first : -1);
         const QTextLine textLine = layout.lineAt(0);
-        noteWidth(qCeil(textLine.naturalTextWidth()));
+        if (first == 0 && text.size() == whole.size())
+            noteWidth(qCeil(textLine.naturalTextWidth()));
+        const QPointF origin(offsetX + x0, top);
         QList<QTextLayout::FormatRange> selections;
         if (hasSelection() && line >= from.line && line <= to.line) {
-            const int start = line == from.line ? from.column : 0;
-            const int end = line == to.line ? to.column : static_cast<int>(text.size());
+            const int start = std::max(0, (line == from.line ? from.column : 0) - first);
+            const int end = std::min(static_cast<int>(text.size()),
+                                     (line == to.line ? to.column : static_cast<int>(whole.size())) - first);
             if (end > start)
                 selections.append(QTextLayout::FormatRange{start, end - start, selected});
             // A selected line break shows as a space's width after the text.
-            if (line < to.line) {
-                const int x = offsetX + qRound(textLine.cursorToX(static_cast<int>(text.size())));
+            if (line < to.line && first + text.size() == whole.size()) {
+                const int x = offsetX + qRound(x0 + textLine.cursorToX(static_cast<int>(text.size())));
                 painter.fillRect(QRect(x, top, charWidth_, lineHeight_), selected.background());
             }
         }
-        layout.draw(&painter, QPointF(offsetX, top), selections);
-        if (showCaret && line == caret_.line)
-            layout.drawCursor(&painter, QPointF(offsetX, top), caret_.column + static_cast<int>(preedit_.size()), 1);
+        layout.draw(&painter, origin, selections);
+        const int caretAt = caret_.column - first;
+        if (showCaret && line == caret_.line && caretAt >= 0 && caretAt <= text.size())
+            layout.drawCursor(&painter, origin, caretAt + static_cast<int>(preedit_.size()), 1);
     }
 }

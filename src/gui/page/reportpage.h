@@ -134,6 +134,9 @@ private:
     Place placeAt(const QPoint& viewportPoint) const;
     int visibleLines() const;
     void layOut(QTextLayout& layout, const QString& text, int preeditAt = -1) const;
+    // Long lines of characters that all take the space's advance are laid
+    // out only where they show: columns and pixels are then proportional.
+    bool isUniform(const QString& text) const;
     int xOf(Place place) const;
     int columnAtX(int line, int x) const;
     void ensureCaretVisible();
@@ -164,6 +167,8 @@ private:
     int lineHeight_ = 0;
     int charWidth_ = 0;
     qreal tabWidth_ = 0;
+    qreal advance_ = 1; // the space's advance, fractions kept
+    mutable std::vector<signed char> uniformChar_; // per UTF-16 unit: -1 not known yet
     int widest_ = 0; // pixels of the widest line known
     bool caretOn_ = true;
     QBasicTimer blink_;
