@@ -96,6 +96,7 @@ private slots:
     void openingKeepsPageTextTheCodePageLacks();
     void savingMarksTheHistoryClean();
     void recoveryIsWrittenAtCloseAndReplayedOnTheSameReport();
+    void pageTextTypedBeforeClosingIsRecovered();
     void recoveryIsRefusedForAChangedReport();
     void recoveryIsRemovedBySavingAndKeepsTheWayBackToTheSavedFile();
     void recoveryThatCannotBeWrittenStillCloses();
@@ -388,6 +389,29 @@ void TestWindowHistory::recoveryIsWrittenAtCloseAndReplayedOnTheSameReport()
     QCOMPARE(snapshot(again), opened);
     QVERIFY(again.close());
     QVERIFY(!QFileInfo::exists(recovery)); // nothing unsaved: nothing written
+}
+
+void TestWindowHistory::pageTextTypedBeforeClosingIsRecovered()
+{
+    TForm1& w = openExample();
+    w.TN1->setCurrentIndex(1);
+    w.GRepPage->setFocus();
+    w.GRepPage->setCaret({2, 0});
+    const QString line = w.GRepPage->lineText(2);
+    QTest::keyClick(w.GRepPage, Qt::Key_Return);
+    QTest::keyClicks(w.GRepPage, QStringLiteral("typed"));
+    const QString shown = w.GRepPage->toPlainText();
+    QVERIFY(w.close());
+    QVERIFY(f->platform.messages.isEmpty());
+    QCOMPARE(readBytes(report), readBytes(WindowFixture::example()));
+
+    f->window.reset();
+    TForm1& again = f->show(540);
+    QVERIFY(again.Recover1->isEnabled());
+    again.Recover1->trigger();
+    again.GRepPage->ensureFilled();
+    QCOMPARE(again.GRepPage->toPlainText(), shown);
+    QCOMPARE(again.GRepPage->lineText(3), QStringLiteral("typed") + line);
 }
 
 void TestWindowHistory::recoveryIsRefusedForAChangedReport()
