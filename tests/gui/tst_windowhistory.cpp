@@ -94,6 +94,7 @@ private slots:
     void shortcutsActOnTheMapAndTablesButNotOnThePage();
     void openingClearsTheHistory();
     void openingKeepsPageTextTheCodePageLacks();
+    void pageTakesNoTypingWhileAReportOpens();
     void savingMarksTheHistoryClean();
     void recoveryIsWrittenAtCloseAndReplayedOnTheSameReport();
     void pageTextTypedBeforeClosingIsRecovered();
@@ -332,6 +333,30 @@ void TestWindowHistory::openingKeepsPageTextTheCodePageLacks()
     w.GRepPage->insertText(QString());
     QVERIFY(w.OpenReportFile(report));
     QVERIFY(!w.GRepPage->isModified());
+}
+
+void TestWindowHistory::pageTakesNoTypingWhileAReportOpens()
+{
+    TForm1& w = openExample();
+    w.TN1->setCurrentIndex(1);
+    w.GRepPage->setFocus();
+    // Keys reach the page while the opening lets events through; the text
+    // is about to be replaced, so nothing may look typed.
+    int tries = 0;
+    bool tookTyping = false;
+    f->platform.onProcessEvents = [&] {
+        if (tries++ == 0) {
+            QTest::keyClicks(w.GRepPage, QStringLiteral("lost?"));
+            tookTyping = w.GRepPage->isModified();
+        }
+    };
+    QVERIFY(w.OpenReportFile(report));
+    f->platform.onProcessEvents = nullptr;
+    QVERIFY(tries > 0);
+    QVERIFY(!tookTyping);
+    QVERIFY(!w.GRepPage->isModified());
+    QVERIFY(!w.GRepPage->isReadOnly());
+    QVERIFY(!w.GRepPage->toPlainText().contains(QStringLiteral("lost?")));
 }
 
 void TestWindowHistory::savingMarksTheHistoryClean()
