@@ -198,7 +198,6 @@ void LabelLayout::Keep(const Label& label)
 void LabelLayout::Clear()
 {
     kept_.clear();
-    candidates_.clear();
     heads_.clear();
     entries_.clear();
     columns_ = rows_ = 0;
@@ -214,6 +213,7 @@ void LabelLayout::Build(const MarkerSet& markers, const WidthOf& widthOf, std::i
     if (height <= 0)
         return;
     const std::int32_t last = markers.HighestNumber();
+    std::vector<Candidate> candidates;
     std::int64_t minX = 0, minY = 0, maxX = -1, maxY = -1;
     for (std::int32_t n = 1; n <= last; ++n) {
         const Marker* marker = markers.Find(n);
@@ -224,7 +224,7 @@ void LabelLayout::Build(const MarkerSet& markers, const WidthOf& widthOf, std::i
         // A label far off the panel (a parked marker) would only fill the grid.
         if (std::abs(left) > (1LL << 31) || std::abs(top) > (1LL << 31))
             continue;
-        if (candidates_.empty()) {
+        if (candidates.empty()) {
             minX = maxX = left;
             minY = maxY = top;
         }
@@ -232,9 +232,9 @@ void LabelLayout::Build(const MarkerSet& markers, const WidthOf& widthOf, std::i
         maxX = std::max(maxX, left);
         minY = std::min(minY, top);
         maxY = std::max(maxY, top);
-        candidates_.push_back({n, left, top});
+        candidates.push_back({n, left, top});
     }
-    if (candidates_.empty())
+    if (candidates.empty())
         return;
     PixelRect bounds{minX, minY, maxX - minX + 1, maxY - minY + 1};
     if (!extent.empty()) {
@@ -243,15 +243,17 @@ void LabelLayout::Build(const MarkerSet& markers, const WidthOf& widthOf, std::i
         if (l < r && t < b)
             bounds = {l, t, r - l, b - t};
     }
-    SizeGrid(bounds, height, candidates_.size());
+    SizeGrid(bounds, height, candidates.size());
     SizeBitmap(bounds, height);
-    for (const Candidate& c : candidates_) {
+    for (const Candidate& c : candidates) {
         if (leastWidthOf && Overlaps(PixelRect{c.left, c.top, leastWidthOf(c.number), height}))
             continue;
         const PixelRect rect{c.left, c.top, widthOf(c.number), height};
         if (!rect.empty() && !Overlaps(rect))
             Keep({c.number, rect});
     }
+    // The bitmap only speeds the layout up; the painted parts ask the grid.
+    std::vector<std::uint64_t>().swap(bits_);
 }
 
 void LabelLayout::ForEachIn(const PixelRect& area, const std::function<void(const Label&)>& visit) const

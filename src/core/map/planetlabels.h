@@ -74,7 +74,6 @@ private:
     void Keep(const Label& label);
 
     std::vector<Label> kept_;
-    std::vector<Candidate> candidates_;
     // A flat grid over the markers' bounds, its cells about a label's size;
     // a rect beyond the bounds counts in the nearest edge cells.
     std::vector<std::int32_t> heads_;
@@ -82,7 +81,7 @@ private:
     std::int64_t originX_ = 0, originY_ = 0;
     std::int64_t cellWidth_ = 1, cellHeight_ = 1;
     std::int64_t columns_ = 0, rows_ = 0;
-    // Where the map is small enough, a bitmap with one row per label top
+    // While laying out a map small enough, a bitmap with one row per label top
     // (all labels are as high): a crowded map turns most labels down at the
     // first word.
     std::vector<std::uint64_t> bits_;
