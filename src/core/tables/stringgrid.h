@@ -45,12 +45,16 @@ public:
         if (row >= 0 && row < RowCount())
             rows_[static_cast<std::size_t>(row)].Prefetch();
     }
-    // Only the row's place in the table, for a pass that reads the row a
-    // little later and has not the time to wait for it twice.
+    // Only the row's place in the table and the numbers kept of it, for a
+    // pass that reads the row a little later and has not the time to wait
+    // for it twice.
     void PrefetchRowPlace(int row) const
     {
-        if (row >= 0 && row < RowCount())
-            __builtin_prefetch(&rows_[static_cast<std::size_t>(row)]);
+        if (row < 0 || row >= RowCount())
+            return;
+        __builtin_prefetch(&rows_[static_cast<std::size_t>(row)]);
+        for (const KeptColumn& kept : kept_)
+            __builtin_prefetch(kept.values.data() + row);
     }
     void SetCell(int col, int row, std::string_view text);
 
