@@ -1,9 +1,13 @@
 #include "listplanets.h"
 #include "listraces.h"
+#include "numbers.h"
+#include "reportformat.h"
 #include "tablereport.h"
 #include "vexmorreport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace quendril;
 
@@ -108,6 +112,26 @@ TEST_F(PlanetsFixture, EachKindOfLineFillsItsColumns)
     EXPECT_EQ(Row(planets, 3), (std::vector<std::string>{"9", "---", "---", "---", "---", "---", "---", "---",
                                                          "---", "---", "---", "Unidentified", "30.5", "40.5",
                                                          "---"}));
+}
+
+// The loader reads the numbers the table keeps from the words it stores:
+// they must be what the typed readers make of the cell texts.
+TEST_F(PlanetsFixture, KeptNumbersOfALoadAreThoseOfTheTexts)
+{
+    Load("Ork", Body({"Elf Planets", "#", "7.5 1e2 -3.25 Terra 12.5", "$1F 5 6 N ---", "x 1 2 N 3",
+                      "99999999999 1 2 N 4", "+12 1 2 N -0", "", "Uninhabited Planets", "#", "3 .5 5. Rock 1,5"}));
+    ASSERT_EQ(planets.LoadPlanets(), 6);
+    for (int row = 1; row < planets.RowCount(); ++row) {
+        for (int col = 0; col < planets.ColCount(); ++col) {
+            const std::string text(planets.CellStr(col, row));
+            EXPECT_EQ(planets.GetCellInt(col, row), StrToInt32(text).value_or(0)) << col << "," << row << " " << text;
+            const double real = StrToDouble(text).value_or(0);
+            const double kept = planets.GetCellFloat(col, row);
+            EXPECT_EQ(std::memcmp(&kept, &real, sizeof real), 0) << col << "," << row << " " << text;
+        }
+        EXPECT_EQ(planets.CellTextId(pcol::kRace, row) == planets.CellTextId(pcol::kRace, 1),
+                  planets.CellStr(pcol::kRace, row) == planets.CellStr(pcol::kRace, 1));
+    }
 }
 
 TEST_F(PlanetsFixture, YourIsTheReportsOwnRace)

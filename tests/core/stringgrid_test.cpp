@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 
 using namespace quendril;
@@ -647,6 +648,36 @@ TEST_P(KeptNumbersTest, EveryEditOfACellUpdatesItsNumber)
     ExpectKeptMatchesText(grid, 0);
     EXPECT_EQ(grid.GetCellFloat(0, 0), 0); // the caption row reads as 0
     EXPECT_EQ(grid.GetCellFloat(0, grid.RowCount()), 0);
+}
+
+// Equal texts, and only they, share a number, after any edit and in a copy.
+void ExpectTextIdsMatchTexts(const qsStringGrid& grid, int col)
+{
+    std::map<std::string, std::int32_t> idOfText;
+    std::map<std::int32_t, std::string> textOfId;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        const std::string text(grid.CellStr(col, row));
+        const std::int32_t id = grid.CellTextId(col, row);
+        ASSERT_GE(id, 0) << "row " << row;
+        EXPECT_EQ(idOfText.emplace(text, id).first->second, id) << "row " << row << " text '" << text << "'";
+        EXPECT_EQ(textOfId.emplace(id, text).first->second, text) << "row " << row << " id " << id;
+    }
+}
+
+TEST_P(KeptNumbersTest, EveryEditOfACellUpdatesItsTextNumber)
+{
+    qsStringGrid grid = KeyGrid({"3", " 1.5 ", "x", "1.5", "x "});
+    grid.KeepTextIds(0);
+    grid.KeepNumbers(0);
+    ExpectTextIdsMatchTexts(grid, 0);
+    GetParam().edit(grid);
+    ExpectTextIdsMatchTexts(grid, 0);
+    ExpectKeptMatchesText(grid, 0); // the numbers stay what GetCellFloat reads
+    qsStringGrid copy = grid;
+    copy.SetCell(0, 2, "new");
+    copy.SetCell(0, 3, "x");
+    ExpectTextIdsMatchTexts(copy, 0);
+    EXPECT_EQ(grid.CellTextId(1, 1), -1); // not kept
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -226,14 +226,25 @@ void TMapModel::Colour(std::int32_t n, RaceRows& raceRows, std::int32_t& lastRac
     // The races table does not change during a refresh, so each race is
     // searched once; only the last planet's race stays current, and moving
     // the current row of the races table has no other effect.
-    const std::string_view race = planets_.CellStr(pcol::kRace, n);
-    auto known = raceRows.find(race);
+    // Equal race texts have equal kept numbers: the row is read once a race.
+    const std::int32_t id = planets_.CellTextId(pcol::kRace, n);
     std::int32_t r;
-    if (known == raceRows.end()) {
-        r = races_.FindRow(kMatchEqual, rcol::kName, race);
-        raceRows.emplace(race, r);
+    if (id >= 0) {
+        const auto at = static_cast<std::size_t>(id);
+        if (at >= raceRows.byId.size())
+            raceRows.byId.resize(at + 1, -2);
+        if (raceRows.byId[at] == -2)
+            raceRows.byId[at] = races_.FindRow(kMatchEqual, rcol::kName, planets_.CellStr(pcol::kRace, n));
+        r = raceRows.byId[at];
     } else {
-        r = known->second;
+        const std::string_view race = planets_.CellStr(pcol::kRace, n);
+        auto known = raceRows.byText.find(race);
+        if (known == raceRows.byText.end()) {
+            r = races_.FindRow(kMatchEqual, rcol::kName, race);
+            raceRows.byText.emplace(race, r);
+        } else {
+            r = known->second;
+        }
     }
     if (r <= 0)
         return;

@@ -103,7 +103,12 @@ private:
     };
     std::optional<LayoutPass> BeginLayoutPass() const;
     // Keys are views into the planets table, which a refresh does not change.
-    using RaceRows = std::unordered_map<std::string_view, std::int32_t>;
+    // The races table's row of each race met so far, by the planets table's
+    // kept text number of its race cell, or by the text where none is kept.
+    struct RaceRows {
+        std::vector<std::int32_t> byId; // -2: not searched yet
+        std::unordered_map<std::string_view, std::int32_t> byText;
+    };
     void Colour(std::int32_t n, RaceRows& raceRows, std::int32_t& lastRaceRow);
 
     struct LayoutStamp {

@@ -64,6 +64,8 @@ TListPlanets::TListPlanets()
     KeepNumbers(pcol::kX);
     KeepNumbers(pcol::kY);
     KeepWholeNumbers(pcol::kNumber);
+    // The map colours each planet by its race.
+    KeepTextIds(pcol::kRace);
 }
 
 TListPlanets::~TListPlanets()

@@ -117,34 +117,82 @@ double qsStringGrid::CellNumber(std::string_view text)
     return StrToDouble(StripBlanks(text)).value_or(0);
 }
 
-double qsStringGrid::KeptColumn::Of(std::string_view text) const
+double qsStringGrid::KeptColumn::Of(std::string_view text)
 {
-    return whole ? StrToInt32(StripBlanks(text)).value_or(0) : CellNumber(text);
+    switch (kind) {
+    case KeptKind::Real:
+        return CellNumber(text);
+    case KeptKind::Whole:
+        return StrToInt32(StripBlanks(text)).value_or(0);
+    case KeptKind::TextId:
+        break;
+    }
+    text = StripBlanks(text);
+    if (texts.empty()) {
+        texts.emplace_back(); // number 0: the empty text, what a cell past the columns reads
+        index.emplace(texts.back(), 0);
+    }
+    auto found = index.find(text);
+    if (found != index.end())
+        return found->second;
+    const auto id = static_cast<double>(texts.size());
+    texts.emplace_back(text);
+    index.emplace(texts.back(), id);
+    return id;
 }
 
-void qsStringGrid::Keep(int col, bool whole)
+qsStringGrid::KeptColumn::KeptColumn(const KeptColumn& other)
+    : col(other.col), kind(other.kind), values(other.values), texts(other.texts)
+{
+    for (std::size_t id = 0; id < texts.size(); ++id)
+        index.emplace(texts[id], static_cast<double>(id));
+}
+
+qsStringGrid::KeptColumn& qsStringGrid::KeptColumn::operator=(const KeptColumn& other)
+{
+    if (this != &other) {
+        KeptColumn copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void qsStringGrid::Keep(int col, KeptKind kind)
 {
     if (col < 0)
         return;
     for (const KeptColumn& kept : kept_)
-        if (kept.col == col && kept.whole == whole)
+        if (kept.col == col && kept.kind == kind)
             return;
-    KeptColumn kept{col, whole, std::vector<double>(rows_.size())};
+    KeptColumn& kept = kept_.emplace_back();
+    kept.col = col;
+    kept.kind = kind;
+    kept.values.resize(rows_.size());
     for (std::size_t row = 0; row < rows_.size(); ++row)
         kept.values[row] = kept.Of(Cell(col, static_cast<int>(row)));
-    kept_.push_back(std::move(kept));
 }
 
-void qsStringGrid::KeepNumbers(int col) { Keep(col, false); }
+void qsStringGrid::KeepNumbers(int col) { Keep(col, KeptKind::Real); }
 
-void qsStringGrid::KeepWholeNumbers(int col) { Keep(col, true); }
+void qsStringGrid::KeepWholeNumbers(int col) { Keep(col, KeptKind::Whole); }
 
-const std::vector<double>* qsStringGrid::Kept(int col, bool whole) const
+void qsStringGrid::KeepTextIds(int col) { Keep(col, KeptKind::TextId); }
+
+const std::vector<double>* qsStringGrid::Kept(int col, KeptKind kind) const
 {
     for (const KeptColumn& kept : kept_)
-        if (kept.col == col && kept.whole == whole)
+        if (kept.col == col && kept.kind == kind)
             return &kept.values;
     return nullptr;
+}
+
+std::int32_t qsStringGrid::CellTextId(int col, int row) const
+{
+    if (col < 0 || col >= colCount_ || row < 0 || row >= RowCount())
+        return -1;
+    if (const std::vector<double>* kept = Kept(col, KeptKind::TextId))
+        return static_cast<std::int32_t>((*kept)[static_cast<std::size_t>(row)]);
+    return -1;
 }
 
 void qsStringGrid::KeepRow(std::size_t row)
@@ -296,7 +344,7 @@ std::int32_t qsStringGrid::GetCellInt(int col, int row) const
     if (col < 0 || row <= 0)
         return 0;
     if (col < colCount_ && row < RowCount())
-        if (const std::vector<double>* kept = Kept(col, true))
+        if (const std::vector<double>* kept = Kept(col, KeptKind::Whole))
             return static_cast<std::int32_t>((*kept)[static_cast<std::size_t>(row)]);
     return StrToInt32(StripBlanks(Cell(col, row))).value_or(0);
 }
@@ -306,7 +354,7 @@ double qsStringGrid::GetCellFloat(int col, int row) const
     if (col < 0 || row <= 0)
         return 0;
     if (col < colCount_ && row < RowCount())
-        if (const std::vector<double>* kept = Kept(col, false))
+        if (const std::vector<double>* kept = Kept(col, KeptKind::Real))
             return (*kept)[static_cast<std::size_t>(row)];
     return CellNumber(Cell(col, row));
 }
@@ -523,7 +571,7 @@ void qsStringGrid::SetRowCells(int row, const std::string_view* cells, std::size
         if (kept.values.size() <= at)
             kept.values.resize(rows_.size());
         const auto col = static_cast<std::size_t>(kept.col);
-        kept.values[at] = CellNumber(col < count ? cells[col] : std::string_view());
+        kept.values[at] = kept.Of(col < count ? cells[col] : std::string_view());
     }
     if (row > 0)
         ++dataRevision_;

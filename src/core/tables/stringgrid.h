@@ -7,9 +7,11 @@
 
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quendril {
@@ -82,6 +84,14 @@ public:
     void KeepNumbers(int col);
     // The same for the numbers GetCellInt reads.
     void KeepWholeNumbers(int col);
+    // Keeps beside every cell of the column a small number, the same for
+    // equal texts (blanks stripped as CellStr strips them) and different for
+    // different ones, so a pass that groups rows by the text need not read
+    // the rows; every write of a cell updates it as it does the numbers.
+    void KeepTextIds(int col);
+    // The cell's kept text number; -1 outside the grid or when the column's
+    // are not kept.
+    std::int32_t CellTextId(int col, int row) const;
     // Counts changes of the data rows (texts, extent, order), not of the
     // captions or the current cell.
     std::uint64_t DataRevision() const { return dataRevision_; }
@@ -150,14 +160,28 @@ private:
     void KeepRow(std::size_t row);
     void RowsChanged(int fromRow);
 
-    struct KeptColumn {
-        int col;
-        bool whole; // GetCellInt's numbers, else GetCellFloat's
-        std::vector<double> values; // one per row, row 0 included
-        double Of(std::string_view text) const;
+    enum class KeptKind {
+        Real,   // GetCellFloat's numbers
+        Whole,  // GetCellInt's
+        TextId, // CellTextId's
     };
-    void Keep(int col, bool whole);
-    const std::vector<double>* Kept(int col, bool whole) const;
+    struct KeptColumn {
+        int col = 0;
+        KeptKind kind = KeptKind::Real;
+        std::vector<double> values; // one per row, row 0 included
+        std::deque<std::string> texts;                      // by text number; never moved
+        std::unordered_map<std::string_view, double> index; // into texts
+        // What is kept for a cell of this text.
+        double Of(std::string_view text);
+        KeptColumn() = default;
+        KeptColumn(KeptColumn&&) = default;
+        KeptColumn& operator=(KeptColumn&&) = default;
+        // A copy's index must point into its own texts.
+        KeptColumn(const KeptColumn& other);
+        KeptColumn& operator=(const KeptColumn& other);
+    };
+    void Keep(int col, KeptKind kind);
+    const std::vector<double>* Kept(int col, KeptKind kind) const;
 
     std::vector<CellRow> rows_;
     std::vector<KeptColumn> kept_;
