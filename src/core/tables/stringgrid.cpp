@@ -128,17 +128,20 @@ double qsStringGrid::KeptColumn::Of(std::string_view text)
         break;
     }
     text = StripBlanks(text);
+    if (lastId >= 0 && text == lastText)
+        return lastId;
     if (texts.empty()) {
         texts.emplace_back(); // number 0: the empty text, what a cell past the columns reads
         index.emplace(texts.back(), 0);
     }
     auto found = index.find(text);
-    if (found != index.end())
-        return found->second;
-    const auto id = static_cast<double>(texts.size());
-    texts.emplace_back(text);
-    index.emplace(texts.back(), id);
-    return id;
+    if (found == index.end()) {
+        const auto id = static_cast<double>(texts.size());
+        found = index.emplace(texts.emplace_back(text), id).first;
+    }
+    lastText = found->first;
+    lastId = found->second;
+    return lastId;
 }
 
 qsStringGrid::KeptColumn::KeptColumn(const KeptColumn& other)

@@ -171,6 +171,9 @@ private:
         std::vector<double> values; // one per row, row 0 included
         std::deque<std::string> texts;                      // by text number; never moved
         std::unordered_map<std::string_view, double> index; // into texts
+        // The text asked last, into texts: rows of one section share it.
+        std::string_view lastText;
+        double lastId = -1;
         // What is kept for a cell of this text.
         double Of(std::string_view text);
         KeptColumn() = default;
