@@ -2,6 +2,8 @@
 #include "inisettings.h"
 #include "reportformat.h"
 #include "reportpage.h"
+#include "stringgridmodel.h"
+#include "stringgridview.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -139,12 +141,21 @@ private slots:
     {
         TForm1& w = f->show(540);
         QVERIFY(w.OpenReportFile(WindowFixture::example()));
+        w.LPlanets.SetRow(3);
         bool flagDuringMessage = false;
-        f->platform.onMessage = [&](const QString&) { flagDuringMessage = w.SelectingFromMap(); };
+        int planetsViewRow = -1, racesViewRow = -1;
+        f->platform.onMessage = [&](const QString&) {
+            flagDuringMessage = w.SelectingFromMap();
+            planetsViewRow = StringGridModel::gridRow(w.LPlanetsView->currentIndex().row());
+            racesViewRow = StringGridModel::gridRow(w.LRacesView->currentIndex().row());
+        };
         f->platform.processEventsCalls = 0;
         w.N8->trigger();
         QCOMPARE(f->platform.messages, QStringList{QStringLiteral("Готово! 91")});
         QVERIFY(flagDuringMessage);
+        // Behind the message the tables already show where the pass ended.
+        QCOMPARE(planetsViewRow, w.LPlanets.Row());
+        QCOMPARE(racesViewRow, w.LRaces.Row());
         QVERIFY(!w.SelectingFromMap());
         QCOMPARE(f->platform.processEventsCalls, 0); // no pulse for the rows it visits
         QCOMPARE(w.LPlanets.GetCellInt(pcol::kNumber, w.LPlanets.Row()), 28); // the last planet line

@@ -12,25 +12,34 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 void TForm1::N8Click()
 {
     if (!SyncReportText())
         return;
     bool rewritten = false;
     // The pass visits every planet's row, outline and race: the map and both
-    // tables show only where it ends.
-    quendril::MarkerUpdate markerUpdate(Panel5->markers());
-    CurrentRowHold planetsHold(LPlanets);
-    CurrentRowHold racesHold(LRaces);
+    // tables show only where it ends, and show it before the message does.
+    std::optional<quendril::MarkerUpdate> markerUpdate(std::in_place, Panel5->markers());
+    std::optional<CurrentRowHold> planetsHold(std::in_place, LPlanets);
+    std::optional<CurrentRowHold> racesHold(std::in_place, LRaces);
+    const auto showWhereItEnds = [&] {
+        racesHold.reset();
+        planetsHold.reset();
+        markerUpdate.reset();
+    };
     quendril::Edit edit;
     edit.kind = quendril::EditKind::WriteBack;
     quendril::WriteBackPlanets(
         GRep, LPlanets, SelectingFromMap(),
-        [this, &rewritten](std::size_t lineCount) {
+        [this, &rewritten, &showWhereItEnds](std::size_t lineCount) {
             rewritten = true;
+            showWhereItEnds();
             Platform::instance().showMessage(this, fromCp1251(quendril::WriteBackDoneMessage(lineCount)));
         },
         &edit.text);
+    showWhereItEnds();
     pushEdit(std::move(edit));
     if (rewritten)
         GRepPage->showDocument(true);
