@@ -142,7 +142,7 @@ int Apply(const std::string& path, const std::string& editsPath, const std::stri
     WriteBackPlanets(opened.report, opened.planets, selectingFromMap,
                      [&done](std::size_t lines) { done = Utf8(WriteBackDoneMessage(lines)); });
     try {
-        SaveFileSafely(outPath, opened.report.TextBytes());
+        SaveFileSafely(outPath, [&](const ByteSink& sink) { opened.report.WriteText(sink); });
     } catch (const WriteProtectedError&) {
         std::cerr << "quendril-cli: Файл " << outPath << " защищён от записи\n";
         return kRefused;

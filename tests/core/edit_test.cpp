@@ -322,4 +322,12 @@ TEST(Fingerprint, FileAndBytesAgreeAndOneByteChangesIt)
     EXPECT_THROW(FileFingerprint(path + ".missing"), FileError);
 }
 
+// Recovery files written by earlier runs name their base by these values.
+TEST(Fingerprint, StaysWhatEarlierRunsWrote)
+{
+    EXPECT_EQ(BytesFingerprint(""), "0-f955b5881a882d0d");
+    EXPECT_EQ(BytesFingerprint("Krell\r\n\xC0\xFF\r\n"), "11-438925de094462fa");
+    EXPECT_EQ(BytesFingerprint(std::string(1000003, 'q')), "1000003-75fe88160364ed29");
+}
+
 } // namespace

@@ -57,6 +57,27 @@ INSTANTIATE_TEST_SUITE_P(
                     ChangeCase{"removed", [](const fs::path& f) { fs::remove(f); }, true}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
+// A save hashes the slices it writes; a load hashes the whole file at once.
+TEST(ContentHasher, SlicesGiveTheValueOfTheWhole)
+{
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes += "line " + std::to_string(i * 7919) + "\r\n";
+    ContentHasher whole;
+    whole.Add(bytes);
+    for (std::size_t slice : {1u, 3u, 7u, 8u, 9u, 4096u, 100000u}) {
+        ContentHasher sliced;
+        for (std::size_t at = 0; at < bytes.size(); at += slice)
+            sliced.Add(std::string_view(bytes).substr(at, slice));
+        sliced.Add({});
+        EXPECT_EQ(sliced.Finish(), whole.Finish()) << slice;
+        EXPECT_EQ(sliced.Length(), bytes.size());
+    }
+    ContentHasher shorter;
+    shorter.Add(std::string_view(bytes).substr(0, bytes.size() - 1));
+    EXPECT_NE(shorter.Finish(), whole.Finish());
+}
+
 TEST(FileStamp, NothingReadMeansNothingToCompare)
 {
     EXPECT_FALSE(ChangedOnDisk((test::ProcessTempDir() / "never-there").string(), FileStamp{}));

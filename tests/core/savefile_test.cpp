@@ -120,6 +120,75 @@ TEST_F(SaveFile, UneditedReportIsWrittenBackByteForByte)
     EXPECT_EQ(Entries(), std::set<std::string>{"copy.rep"});
 }
 
+// The report's text goes out in slices; the file must hold exactly the text.
+struct SlicedCase {
+    const char* name;
+    std::string text;
+};
+
+std::string ManyLines(std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += "planet " + std::to_string(i) + " \xC0\xFF\r\n";
+    return text;
+}
+
+class SlicedSave : public SaveFile, public testing::WithParamInterface<SlicedCase> {};
+
+TEST_P(SlicedSave, FileHoldsExactlyTheReportText)
+{
+    TVexmorReport report;
+    report.SetTextBytes(GetParam().text);
+    const fs::path target = dir_ / "sliced.rep";
+    WriteBytes(target, "old");
+    std::size_t slices = 0;
+    ContentHasher written;
+    SaveFileSafely(target.string(), [&](const ByteSink& sink) {
+        report.WriteText([&](std::string_view bytes) {
+            ++slices;
+            written.Add(bytes);
+            sink(bytes);
+        });
+    });
+    const std::string saved = ReadBytes(target);
+    EXPECT_EQ(saved, GetParam().text);
+    EXPECT_EQ(saved, report.TextBytes());
+    ContentHasher whole;
+    whole.Add(saved);
+    EXPECT_EQ(written.Finish(), whole.Finish());
+    EXPECT_EQ(slices > 1, saved.size() > (1u << 20)) << slices;
+    EXPECT_EQ(Entries(), std::set<std::string>{"sliced.rep"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SlicedSave,
+    testing::Values(SlicedCase{"Empty", ""}, SlicedCase{"OnlyALineEnd", "\r\n"},
+                    SlicedCase{"CrLf", "one\r\ntwo\r\n"}, SlicedCase{"NoLastLineEnd", "one\r\ntwo"},
+                    SlicedCase{"ManySlices", ManyLines(300000)},
+                    SlicedCase{"ManySlicesNoLastLineEnd", ManyLines(300000) + "last"},
+                    SlicedCase{"LineLongerThanASlice",
+                               "head\r\n" + std::string(3 * 1024 * 1024 + 11, 'L') + "\r\ntail\r\n"}),
+    [](const testing::TestParamInfo<SlicedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SaveFile, FailureMidwayLeavesTheOldFileAndNoTemporaryFile)
+{
+    const fs::path target = dir_ / "old.rep";
+    const std::string old = "old report\r\n";
+    WriteBytes(target, old);
+    try {
+        SaveFileSafely(target.string(), [](const ByteSink& sink) {
+            sink(std::string(2 * 1024 * 1024, 'n'));
+            throw FileError("stopped midway");
+        });
+        FAIL() << "the save went on";
+    } catch (const FileError& error) {
+        EXPECT_STREQ(error.what(), "stopped midway");
+    }
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(Entries(), std::set<std::string>{"old.rep"});
+}
+
 TEST_F(SaveFile, ReplacesAnExistingFileAndKeepsItsMode)
 {
     const fs::path target = dir_ / "old.rep";

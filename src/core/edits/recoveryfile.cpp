@@ -13,58 +13,6 @@ namespace {
 
 constexpr std::string_view kMagic = "Quendril recovery 1\n";
 
-class Hasher {
-public:
-    void Add(std::string_view bytes)
-    {
-        length_ += bytes.size();
-        while (!bytes.empty()) {
-            const std::size_t take = std::min(bytes.size(), sizeof(pending_) - pendingSize_);
-            std::memcpy(pending_.data() + pendingSize_, bytes.data(), take);
-            pendingSize_ += take;
-            bytes.remove_prefix(take);
-            if (pendingSize_ == sizeof(pending_)) {
-                std::uint64_t word;
-                std::memcpy(&word, pending_.data(), sizeof(word));
-                Mix(word);
-                pendingSize_ = 0;
-            }
-        }
-    }
-
-    std::string Finish()
-    {
-        std::uint64_t word = 0;
-        std::memcpy(&word, pending_.data(), pendingSize_);
-        Mix(word ^ (static_cast<std::uint64_t>(pendingSize_) << 56));
-        std::uint64_t h = hash_ ^ length_;
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        h *= 0xc4ceb9fe1a85ec53ULL;
-        h ^= h >> 33;
-        std::array<char, 17> hex{};
-        for (int i = 15; i >= 0; --i, h >>= 4)
-            hex[static_cast<std::size_t>(i)] = "0123456789abcdef"[h & 15];
-        return std::to_string(length_) + "-" + std::string(hex.data(), 16);
-    }
-
-private:
-    void Mix(std::uint64_t word)
-    {
-        word *= 0x87c37b91114253d5ULL;
-        word = (word << 31) | (word >> 33);
-        word *= 0x4cf5ad432745937fULL;
-        hash_ ^= word;
-        hash_ = ((hash_ << 27) | (hash_ >> 37)) * 5 + 0x52dce729;
-    }
-
-    std::uint64_t hash_ = 0x9e3779b97f4a7c15ULL;
-    std::uint64_t length_ = 0;
-    std::array<char, 8> pending_{};
-    std::size_t pendingSize_ = 0;
-};
-
 // Fields: words and numbers end at a blank or line end; texts are their
 // length, a colon and their bytes, so any byte may stand in them.
 class Writer {
@@ -318,11 +266,20 @@ std::optional<Recovery> ParseRecovery(std::string_view bytes)
     return recovery;
 }
 
+std::string Fingerprint(const ContentHasher& content)
+{
+    std::uint64_t h = content.Finish();
+    std::array<char, 17> hex{};
+    for (int i = 15; i >= 0; --i, h >>= 4)
+        hex[static_cast<std::size_t>(i)] = "0123456789abcdef"[h & 15];
+    return std::to_string(content.Length()) + "-" + std::string(hex.data(), 16);
+}
+
 std::string BytesFingerprint(std::string_view bytes)
 {
-    Hasher hasher;
-    hasher.Add(bytes);
-    return hasher.Finish();
+    ContentHasher content;
+    content.Add(bytes);
+    return Fingerprint(content);
 }
 
 std::string FileFingerprint(const std::string& path)
@@ -330,15 +287,15 @@ std::string FileFingerprint(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw FileError("Cannot open file \"" + path + "\"");
-    Hasher hasher;
+    ContentHasher content;
     std::string buffer(1 << 20, '\0');
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        hasher.Add(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+        content.Add(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
     }
     if (in.bad())
         throw FileError("Cannot read file \"" + path + "\"");
-    return hasher.Finish();
+    return Fingerprint(content);
 }
 
 } // namespace quendril

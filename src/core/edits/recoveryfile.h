@@ -3,6 +3,7 @@
 // with the report file they start from, so that they can be replayed on the
 // same report the next time it is opened.
 #include "edit.h"
+#include "filestamp.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,8 @@ std::optional<Recovery> ParseRecovery(std::string_view bytes);
 // The length and a 64-bit hash of the bytes, as text: two files with the same
 // fingerprint hold, for any change a person or a program makes, the same bytes.
 std::string BytesFingerprint(std::string_view bytes);
+// The same, from bytes hashed as they were written.
+std::string Fingerprint(const ContentHasher& content);
 // The fingerprint of a file's bytes; throws FileError when it cannot be read.
 std::string FileFingerprint(const std::string& path);
 

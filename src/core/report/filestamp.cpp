@@ -2,25 +2,77 @@
 
 #include "systemapi.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
 
 namespace quendril {
 
 namespace {
 
-std::size_t Hash(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+std::uint64_t Mixed(std::uint64_t hash, std::uint64_t word)
+{
+    word *= 0x87c37b91114253d5ULL;
+    word = (word << 31) | (word >> 33);
+    word *= 0x4cf5ad432745937fULL;
+    hash ^= word;
+    return ((hash << 27) | (hash >> 37)) * 5 + 0x52dce729;
+}
 
 } // namespace
 
-FileStamp StampOf(const std::string& path, std::string_view bytes)
+void ContentHasher::Add(std::string_view bytes)
+{
+    length_ += bytes.size();
+    if (pendingSize_ > 0) {
+        const std::size_t take = std::min(bytes.size(), sizeof(pending_) - pendingSize_);
+        std::memcpy(pending_ + pendingSize_, bytes.data(), take);
+        pendingSize_ += take;
+        bytes.remove_prefix(take);
+        if (pendingSize_ < sizeof(pending_))
+            return;
+        std::uint64_t word;
+        std::memcpy(&word, pending_, sizeof(word));
+        hash_ = Mixed(hash_, word);
+        pendingSize_ = 0;
+    }
+    while (bytes.size() >= sizeof(pending_)) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data(), sizeof(word));
+        hash_ = Mixed(hash_, word);
+        bytes.remove_prefix(sizeof(word));
+    }
+    std::memcpy(pending_, bytes.data(), bytes.size());
+    pendingSize_ = bytes.size();
+}
+
+std::uint64_t ContentHasher::Finish() const
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, pending_, pendingSize_);
+    std::uint64_t h = Mixed(hash_, word ^ (static_cast<std::uint64_t>(pendingSize_) << 56)) ^ length_;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+FileStamp StampOf(const std::string& path, const ContentHasher& content)
 {
     FileStamp stamp;
     stamp.known = FileSizeAndTime(path, stamp.size, stamp.modifiedNs);
-    stamp.contentHash = Hash(bytes);
+    stamp.contentHash = content.Finish();
     return stamp;
+}
+
+FileStamp StampOf(const std::string& path, std::string_view bytes)
+{
+    ContentHasher content;
+    content.Add(bytes);
+    return StampOf(path, content);
 }
 
 bool ChangedOnDisk(const std::string& path, const FileStamp& stamp)
@@ -37,12 +89,15 @@ bool ChangedOnDisk(const std::string& path, const FileStamp& stamp)
     std::ifstream in(FsPath(path), std::ios::binary);
     if (!in)
         return true;
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (static_cast<std::uint64_t>(in.gcount()) != size || in.peek() != std::char_traits<char>::eof())
+    ContentHasher content;
+    std::string buffer(1 << 20, '\0');
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        content.Add(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+    }
+    if (in.bad() || content.Length() != size)
         return true;
-    return Hash(bytes) != stamp.contentHash;
+    return content.Finish() != stamp.contentHash;
 }
 
 bool SameFile(const std::string& first, const std::string& second)

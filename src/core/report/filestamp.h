@@ -7,15 +7,32 @@
 
 namespace quendril {
 
+// A 64-bit hash of bytes fed in any slices: the same bytes give the same
+// value however they were cut, so a save can hash what it writes as it goes.
+class ContentHasher {
+public:
+    void Add(std::string_view bytes);
+    std::uint64_t Finish() const;
+    std::uint64_t Length() const { return length_; }
+
+private:
+    std::uint64_t hash_ = 0x9e3779b97f4a7c15ULL;
+    std::uint64_t length_ = 0;
+    unsigned char pending_[8] = {};
+    std::size_t pendingSize_ = 0;
+};
+
 struct FileStamp {
     bool known = false; // false: nothing was read, nothing to compare
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
-    std::size_t contentHash = 0;
+    std::uint64_t contentHash = 0;
 };
 
 // The stamp of the file at path, whose content is bytes (as just read or written).
 FileStamp StampOf(const std::string& path, std::string_view bytes);
+// The same, from the hash of the content as it was written.
+FileStamp StampOf(const std::string& path, const ContentHasher& content);
 
 // True when the file's size, modification time or content is not what the
 // stamp says, or it is gone or cannot be read. An unknown stamp never differs.

@@ -8,6 +8,11 @@ WriteProtectedError::WriteProtectedError(const std::string& path)
 {
 }
 
+void SaveFileSafely(const std::string& path, const std::string& bytes)
+{
+    SaveFileSafely(path, [&](const ByteSink& sink) { sink(bytes); });
+}
+
 const char* TempFileInfix() { return ".quendril-save-"; }
 
 } // namespace quendril

@@ -2,6 +2,7 @@
 // Saving a file so that a failed save never harms the file already there.
 #include "vexmorreport.h"
 
+#include <functional>
 #include <string>
 
 namespace quendril {
@@ -27,6 +28,10 @@ private:
 // gives WriteProtectedError. Temporary files an earlier, interrupted save of
 // the same target left behind are removed first.
 void SaveFileSafely(const std::string& path, const std::string& bytes);
+// The same, with the bytes handed to the sink slice by slice by writeBytes,
+// so the whole content need never be in memory at once. An exception from
+// writeBytes fails the save like a failed write.
+void SaveFileSafely(const std::string& path, const std::function<void(const ByteSink& sink)>& writeBytes);
 
 // The name pattern of the temporary files for a target's file name: a dot,
 // the name, TempFileInfix(), then six letters or digits.

@@ -216,7 +216,7 @@ public:
             KeepAttributes(targetPath);
     }
 
-    void Write(const std::string& bytes)
+    void Write(std::string_view bytes)
     {
         std::size_t done = 0;
         while (done < bytes.size()) {
@@ -299,7 +299,7 @@ void SyncFolder(const std::string& target)
 
 } // namespace
 
-void SaveFileSafely(const std::string& path, const std::string& bytes)
+void SaveFileSafely(const std::string& path, const std::function<void(const ByteSink& sink)>& writeBytes)
 {
     if (path.empty() || path.back() == '/')
         FailErrno(path, path.empty() ? ENOENT : EISDIR);
@@ -308,7 +308,7 @@ void SaveFileSafely(const std::string& path, const std::string& bytes)
     RemoveStaleTemps(target);
     TempFile temp(target, path);
     temp.TakeOver(info, target);
-    temp.Write(bytes);
+    writeBytes([&](std::string_view bytes) { temp.Write(bytes); });
     temp.Close();
     temp.RenameTo(target);
     SyncFolder(target);

@@ -163,7 +163,7 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    void Write(const std::string& bytes)
+    void Write(std::string_view bytes)
     {
         std::size_t done = 0;
         while (done < bytes.size()) {
@@ -213,7 +213,7 @@ private:
 
 } // namespace
 
-void SaveFileSafely(const std::string& path, const std::string& bytes)
+void SaveFileSafely(const std::string& path, const std::function<void(const ByteSink& sink)>& writeBytes)
 {
     if (path.empty())
         Fail(path, "No such file or directory");
@@ -223,7 +223,7 @@ void SaveFileSafely(const std::string& path, const std::string& bytes)
     const TargetInfo info = InspectTarget(target, path);
     RemoveStaleTemps(target);
     TempFile temp(target, path);
-    temp.Write(bytes);
+    writeBytes([&](std::string_view bytes) { temp.Write(bytes); });
     temp.Close();
     temp.MoveTo(target, info);
 }

@@ -216,13 +216,31 @@ std::string TVexmorReport::TextBytes() const
 {
     std::string bytes;
     bytes.reserve(Lines.TextSize() + 2 * Lines.size());
+    WriteText([&](std::string_view chunk) { bytes += chunk; });
+    return bytes;
+}
+
+void TVexmorReport::WriteText(const ByteSink& sink) const
+{
+    constexpr std::size_t kChunk = 1 << 20;
+    std::string chunk;
+    chunk.reserve(kChunk + 2);
     const std::size_t count = Lines.size();
     for (std::size_t i = 0; i < count; ++i) {
-        bytes += Lines[i];
+        const std::string_view line = Lines[i];
+        if (chunk.size() + line.size() > kChunk && !chunk.empty()) {
+            sink(chunk);
+            chunk.clear();
+        }
+        if (line.size() > kChunk)
+            sink(line); // a line longer than a slice goes as it is
+        else
+            chunk += line;
         if (i + 1 < count || TrailingLineBreak)
-            bytes += "\r\n";
+            chunk += "\r\n";
     }
-    return bytes;
+    if (!chunk.empty())
+        sink(chunk);
 }
 
 } // namespace quendril

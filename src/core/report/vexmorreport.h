@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quendril {
@@ -18,6 +19,9 @@ class FileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Takes bytes slice by slice, as they go to a file.
+using ByteSink = std::function<void(std::string_view)>;
 
 class TVexmorReport {
 public:
@@ -48,6 +52,8 @@ public:
     void LoadLinesFromFile(const std::string& fileName);
     // The whole list as the bytes written to disk.
     std::string TextBytes() const;
+    // The same bytes in slices of about a mebibyte, so no copy of the whole text is made.
+    void WriteText(const ByteSink& sink) const;
     // Replace Lines from bytes as a file holds them.
     void SetTextBytes(const std::string& bytes);
 

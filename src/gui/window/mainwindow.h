@@ -273,7 +273,7 @@ private:
     void updateHistoryLook();
     void clearHistory();
     void noteOpenedReport(const QString& fileName);
-    void noteSavedReport(const QString& fileName, const std::string& bytes);
+    void noteSavedReport(const QString& fileName, const std::string& fingerprint);
     std::vector<quendril::Edit> editsSinceSaved() const;
     void writeRecovery();
     void checkRecovery();

@@ -56,9 +56,15 @@ void TForm1::N7Click()
     const bool ontoReport = !GRep.FileNameReport().empty() && quendril::SameFile(target, GRep.FileNameReport());
     if (ontoReport && !confirmOverwriteChanged(SD1.fileName))
         return;
-    const std::string bytes = GRep.TextBytes();
+    // What is hashed is what was written, slice by slice.
+    quendril::ContentHasher written;
     try {
-        quendril::SaveFileSafely(target, bytes);
+        quendril::SaveFileSafely(target, [&](const quendril::ByteSink& sink) {
+            GRep.WriteText([&](std::string_view bytes) {
+                written.Add(bytes);
+                sink(bytes);
+            });
+        });
     } catch (const quendril::WriteProtectedError&) {
         Platform::instance().showMessage(
             this, QStringLiteral("Файл ") + SD1.fileName + QStringLiteral(" защищён от записи"));
@@ -68,8 +74,8 @@ void TForm1::N7Click()
         return;
     }
     if (ontoReport) // what is on disk now is what this window holds
-        GRep.SetLoadedStamp(quendril::StampOf(GRep.FileNameReport(), bytes));
-    noteSavedReport(SD1.fileName, bytes);
+        GRep.SetLoadedStamp(quendril::StampOf(GRep.FileNameReport(), written));
+    noteSavedReport(SD1.fileName, quendril::Fingerprint(written));
 }
 
 // Another program wrote the report after it was opened: its text would be lost.

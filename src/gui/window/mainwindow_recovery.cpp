@@ -76,13 +76,13 @@ void TForm1::noteOpenedReport(const QString& fileName)
     checkRecovery();
 }
 
-void TForm1::noteSavedReport(const QString& fileName, const std::string& bytes)
+void TForm1::noteSavedReport(const QString& fileName, const std::string& fingerprint)
 {
     UndoStack->setClean();
     if (sameFile(fileName, ReportFileName)) {
         preface_.clear();
         baseIndex_ = UndoStack->index();
-        baseFingerprint_ = quendril::BytesFingerprint(bytes);
+        baseFingerprint_ = fingerprint;
     }
     QFile::remove(recoveryFileName(ReportFileName));
     pendingRecovery_.reset();
