@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 
 using namespace quendril;
@@ -785,3 +786,114 @@ TEST(KeptNumbers, TextRevisionCountsTextsNotOrder)
 }
 
 } // namespace
+
+namespace {
+
+// A grid filled as the loaders fill theirs: whole rows added one by one.
+class LoadedGrid : public qsStringGrid {
+public:
+    explicit LoadedGrid(int rows)
+    {
+        Load(rows, "");
+    }
+    void Load(int rows, const std::string& tag)
+    {
+        ClearToOneEmptyRow();
+        SetColCount(3);
+        SetCell(0, 0, "name");
+        SetCell(1, 0, "x");
+        SetCell(2, 0, "tag");
+        ReserveRows(static_cast<std::size_t>(rows) + 1);
+        for (int row = 1; row <= rows; ++row) {
+            const std::string name = "p" + std::to_string(row) + tag;
+            const std::string x = std::to_string((row * 37) % 101);
+            const std::vector<std::string_view> cells{name, x, "t"};
+            SetRowCells(row, cells);
+        }
+        KeepNumbers(1);
+    }
+};
+
+std::vector<std::string> Rows(const qsStringGrid& grid)
+{
+    std::vector<std::string> rows;
+    for (int row = 1; row < grid.RowCount(); ++row)
+        rows.push_back(std::string(grid.Cell(0, row)) + "|" + std::string(grid.Cell(1, row)) + "|" +
+                       std::string(grid.Cell(2, row)));
+    return rows;
+}
+
+} // namespace
+
+TEST(StringGridPool, CellGrowingPastItsSlotLeavesItsNeighboursAlone)
+{
+    LoadedGrid grid(50);
+    const std::vector<std::string> before = Rows(grid);
+    const std::string longText(70000, 'w'); // past the narrow offsets as well
+    grid.SetCell(0, 20, longText);
+    grid.SetCell(2, 21, "a longer tag than the slot had");
+    std::vector<std::string> expected = before;
+    expected[19] = longText + "|" + std::string(grid.Cell(1, 20)) + "|t";
+    expected[20] = "p21|" + std::string(grid.Cell(1, 21)) + "|a longer tag than the slot had";
+    EXPECT_EQ(Rows(grid), expected);
+    grid.SetCell(0, 20, "s");
+    EXPECT_EQ(grid.Cell(0, 20), "s");
+    EXPECT_EQ(grid.GetCellFloat(1, 20), (20 * 37) % 101);
+}
+
+TEST(StringGridPool, RowMovedBySortThenWritten)
+{
+    LoadedGrid grid(200);
+    grid.ColsIsNum = "1";
+    grid.SortByCol(1);
+    std::map<std::string, std::string> tags; // by name
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        const std::string tag = row % 3 == 0 ? "written " + std::to_string(row) : "t";
+        if (tag != "t")
+            grid.SetCell(2, row, tag);
+        tags[std::string(grid.Cell(0, row))] = tag;
+    }
+    grid.SortByCol(0);
+    ASSERT_EQ(tags.size(), 200u);
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        const std::string name(grid.Cell(0, row));
+        EXPECT_EQ(grid.Cell(2, row), tags[name]) << name;
+        EXPECT_EQ(grid.GetCellFloat(1, row), StrToDouble(grid.Cell(1, row)).value_or(-1)) << name;
+    }
+}
+
+TEST(StringGridPool, ReloadAfterWritesShowsOnlyTheNewRows)
+{
+    LoadedGrid grid(300);
+    grid.SetCell(0, 5, "written before the reload, longer than the slot");
+    grid.SetCell(2, 0, "caption written");
+    grid.Load(120, "b");
+    ASSERT_EQ(grid.RowCount(), 121);
+    EXPECT_EQ(grid.Cell(2, 0), "tag");
+    for (int row = 1; row <= 120; ++row)
+        EXPECT_EQ(grid.Cell(0, row), "p" + std::to_string(row) + "b") << row;
+    grid.SetCell(0, 5, "again");
+    EXPECT_EQ(grid.Cell(0, 5), "again");
+    EXPECT_EQ(grid.Cell(0, 6), "p6b");
+}
+
+TEST(StringGridPool, CopiedGridIsWrittenIndependently)
+{
+    auto original = std::make_unique<LoadedGrid>(100);
+    const std::vector<std::string> loaded = Rows(*original);
+    LoadedGrid copy = *original;
+    copy.SetCell(0, 10, "copy's own, longer than the slot it came from");
+    original->SetCell(0, 11, "original's own");
+    EXPECT_EQ(original->Cell(0, 10), "p10");
+    EXPECT_EQ(copy.Cell(0, 11), "p11");
+    // The copy outlives the original's pool and reloads on its own.
+    original.reset();
+    std::vector<std::string> expected = loaded;
+    expected[9] = "copy's own, longer than the slot it came from|" + std::string(copy.Cell(1, 10)) + "|t";
+    EXPECT_EQ(Rows(copy), expected);
+    LoadedGrid assigned(3);
+    assigned = copy;
+    copy.Load(2, "c");
+    EXPECT_EQ(Rows(assigned), expected);
+    EXPECT_EQ(copy.RowCount(), 3);
+}

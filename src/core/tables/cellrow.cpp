@@ -40,29 +40,78 @@ void WriteOffset(char* at, std::size_t offset, std::size_t width)
     }
 }
 
-// textOf(i) gives cell i's text. Builds a new string, so a text may be a view
-// into the row being replaced.
+// Rows at most this large share the pool's blocks; a larger one gets a block
+// of its own, so a block wastes at most this much at its end.
+constexpr std::size_t kSharedRowLimit = 16 * 1024;
+constexpr std::size_t kPoolBlockBytes = 4 * 1024 * 1024;
+
+} // namespace
+
+char* RowPool::Allocate(std::size_t bytes)
+{
+    if (bytes > kSharedRowLimit) {
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+        return blocks_.back().get();
+    }
+    if (bytes > left_) {
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kPoolBlockBytes));
+        free_ = blocks_.back().get();
+        left_ = kPoolBlockBytes;
+    }
+    char* at = free_;
+    free_ += bytes;
+    left_ -= bytes;
+    return at;
+}
+
+void RowPool::Release()
+{
+    blocks_.clear();
+    free_ = nullptr;
+    left_ = 0;
+}
+
+// textOf(i) gives cell i's text. Writes new bytes before letting the old go,
+// so a text may be a view into this row.
 template <class TextOf>
-std::string Pack(std::size_t count, TextOf textOf)
+void CellRow::Pack(std::size_t count, TextOf textOf, RowPool* pool)
 {
     std::size_t textBytes = 0;
     for (std::size_t i = 0; i < count; ++i)
         textBytes += textOf(i).size();
-    if (textBytes == 0)
-        return {};
-    std::string bytes(PackedSize(count, textBytes), '\0');
-    const std::size_t width = WidthForSize(bytes.size());
-    std::size_t at = count * width;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view text = textOf(i);
-        WriteOffset(bytes.data() + i * width, at, width);
-        text.copy(bytes.data() + at, text.size());
-        at += text.size();
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    bool owned = false;
+    if (textBytes > 0) {
+        size = PackedSize(count, textBytes);
+        owned = pool == nullptr;
+        bytes = owned ? new char[size] : pool->Allocate(size);
+        const std::size_t width = WidthForSize(size);
+        std::size_t at = count * width;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view text = textOf(i);
+            WriteOffset(bytes + i * width, at, width);
+            text.copy(bytes + at, text.size());
+            at += text.size();
+        }
     }
-    return bytes;
+    Free();
+    data_ = bytes;
+    size_ = static_cast<std::uint32_t>(size);
+    owned_ = owned;
 }
 
-} // namespace
+CellRow::CellRow(const CellRow& other)
+{
+    Pack(other.Count(), [&other](std::size_t i) { return other.Cell(i); }, nullptr);
+}
+
+CellRow& CellRow::operator=(const CellRow& other)
+{
+    if (this != &other)
+        Pack(other.Count(), [&other](std::size_t i) { return other.Cell(i); }, nullptr);
+    return *this;
+}
 
 CellRow::CellRow(const std::vector<std::string_view>& cells, std::size_t count)
     : CellRow(cells.data(), std::min(count, cells.size()))
@@ -71,17 +120,22 @@ CellRow::CellRow(const std::vector<std::string_view>& cells, std::size_t count)
 
 CellRow::CellRow(const std::string_view* cells, std::size_t count)
 {
-    bytes_ = Pack(count, [cells](std::size_t i) { return cells[i]; });
+    Pack(count, [cells](std::size_t i) { return cells[i]; }, nullptr);
+}
+
+CellRow::CellRow(const std::string_view* cells, std::size_t count, RowPool& pool)
+{
+    Pack(count, [cells](std::size_t i) { return cells[i]; }, &pool);
 }
 
 std::size_t CellRow::OffsetWidth() const
 {
-    return WidthForSize(bytes_.size());
+    return WidthForSize(size_);
 }
 
 std::size_t CellRow::Offset(std::size_t col, std::size_t width) const
 {
-    const char* at = bytes_.data() + col * width;
+    const char* at = data_ + col * width;
     if (width == 2) {
         std::uint16_t value = 0;
         std::memcpy(&value, at, sizeof value);
@@ -94,7 +148,7 @@ std::size_t CellRow::Offset(std::size_t col, std::size_t width) const
 
 std::size_t CellRow::Count() const
 {
-    if (bytes_.empty())
+    if (size_ == 0)
         return 0;
     const std::size_t width = OffsetWidth();
     // The first text starts right after the offsets.
@@ -103,15 +157,15 @@ std::size_t CellRow::Count() const
 
 std::string_view CellRow::Cell(std::size_t col) const
 {
-    if (bytes_.empty())
+    if (size_ == 0)
         return {};
     const std::size_t width = OffsetWidth();
     const std::size_t count = Offset(0, width) / width;
     if (col >= count)
         return {};
     const std::size_t begin = Offset(col, width);
-    const std::size_t end = col + 1 < count ? Offset(col + 1, width) : bytes_.size();
-    return std::string_view(bytes_).substr(begin, end - begin);
+    const std::size_t end = col + 1 < count ? Offset(col + 1, width) : size_;
+    return Bytes().substr(begin, end - begin);
 }
 
 void CellRow::SetCell(std::size_t col, std::string_view text)
@@ -120,13 +174,19 @@ void CellRow::SetCell(std::size_t col, std::string_view text)
     if (col >= current && text.empty())
         return; // cells past the count are empty already
     const std::size_t count = std::max(current, col + 1);
-    bytes_ = Pack(count, [this, col, text](std::size_t i) { return i == col ? text : Cell(i); });
+    Pack(count, [this, col, text](std::size_t i) { return i == col ? text : Cell(i); }, nullptr);
 }
 
 void CellRow::Truncate(std::size_t count)
 {
     if (Count() > count)
-        bytes_ = Pack(count, [this](std::size_t i) { return Cell(i); });
+        Pack(count, [this](std::size_t i) { return Cell(i); }, nullptr);
+}
+
+void CellRow::Own()
+{
+    if (!owned_ && size_ > 0)
+        Pack(Count(), [this](std::size_t i) { return Cell(i); }, nullptr);
 }
 
 } // namespace quendril

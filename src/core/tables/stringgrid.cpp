@@ -544,7 +544,9 @@ void qsStringGrid::ClearToOneEmptyRow()
     UpdateScope update(*this);
     RowChanging(-1);
     SetRowCount(2);
+    rows_[0].Own();
     rows_[1] = CellRow();
+    pool_.Release();
     KeepRow(1);
     ++dataRevision_;
     ++textRevision_;
@@ -561,13 +563,13 @@ void qsStringGrid::SetRowCells(int row, const std::string_view* cells, std::size
     if (row < 0 || row > RowCount())
         return;
     count = std::min(count, static_cast<std::size_t>(colCount_));
-    CellRow packed(cells, count);
     const auto at = static_cast<std::size_t>(row);
     if (row < RowCount()) {
         RowChanging(row);
-        rows_[at] = std::move(packed);
+        // A replaced row's pool bytes would lie unused till the next load.
+        rows_[at] = CellRow(cells, count);
     } else {
-        rows_.push_back(std::move(packed));
+        rows_.emplace_back(cells, count, pool_);
     }
     // The texts just packed are the cells: read the numbers from them.
     for (KeptColumn& kept : kept_) {

@@ -186,6 +186,8 @@ private:
     void Keep(int col, KeptKind kind);
     const std::vector<double>* Kept(int col, KeptKind kind) const;
 
+    // Before rows_, so that the rows go first.
+    RowPool pool_;
     std::vector<CellRow> rows_;
     std::vector<KeptColumn> kept_;
     std::uint64_t dataRevision_ = 0;
