@@ -24,6 +24,8 @@ std::uint64_t Mixed(std::uint64_t hash, std::uint64_t word)
 
 void ContentHasher::Add(std::string_view bytes)
 {
+    if (bytes.empty()) // an empty view may have no data at all to copy from
+        return;
     length_ += bytes.size();
     if (pendingSize_ > 0) {
         const std::size_t take = std::min(bytes.size(), sizeof(pending_) - pendingSize_);
