@@ -84,7 +84,9 @@ public:
     // Asks the processor to fetch the row's texts ahead of a read.
     void Prefetch() const
     {
-        // A planet's row spans two cache lines.
+        // A planet's row spans two cache lines; an empty row has no bytes to point past.
+        if (data_ == nullptr)
+            return;
         __builtin_prefetch(data_);
         __builtin_prefetch(data_ + 64);
     }
