@@ -5,7 +5,6 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 
 namespace quendril {
 
@@ -284,18 +283,7 @@ std::string BytesFingerprint(std::string_view bytes)
 
 std::string FileFingerprint(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw FileError("Cannot open file \"" + path + "\"");
-    ContentHasher content;
-    std::string buffer(1 << 20, '\0');
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        content.Add(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
-    }
-    if (in.bad())
-        throw FileError("Cannot read file \"" + path + "\"");
-    return Fingerprint(content);
+    return Fingerprint(HashOfFile(path));
 }
 
 } // namespace quendril

@@ -1,6 +1,7 @@
 #include "filestamp.h"
 
 #include "systemapi.h"
+#include "vexmorreport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,6 +63,22 @@ std::uint64_t ContentHasher::Finish() const
     return h;
 }
 
+ContentHasher HashOfFile(const std::string& path)
+{
+    std::ifstream in(FsPath(path), std::ios::binary);
+    if (!in)
+        throw FileError("Cannot open file \"" + path + "\"");
+    ContentHasher content;
+    std::string buffer(1 << 20, '\0');
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        content.Add(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+    }
+    if (in.bad())
+        throw FileError("Cannot read file \"" + path + "\"");
+    return content;
+}
+
 FileStamp StampOf(const std::string& path, const ContentHasher& content)
 {
     FileStamp stamp;
@@ -88,18 +105,12 @@ bool ChangedOnDisk(const std::string& path, const FileStamp& stamp)
     if (size != stamp.size || modifiedNs != stamp.modifiedNs)
         return true;
     // Same size and time: a program may have kept the time; the bytes tell.
-    std::ifstream in(FsPath(path), std::ios::binary);
-    if (!in)
+    try {
+        const ContentHasher content = HashOfFile(path);
+        return content.Length() != size || content.Finish() != stamp.contentHash;
+    } catch (const FileError&) {
         return true;
-    ContentHasher content;
-    std::string buffer(1 << 20, '\0');
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        content.Add(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
     }
-    if (in.bad() || content.Length() != size)
-        return true;
-    return content.Finish() != stamp.contentHash;
 }
 
 bool SameFile(const std::string& first, const std::string& second)

@@ -22,6 +22,10 @@ private:
     std::size_t pendingSize_ = 0;
 };
 
+// The hash of the whole file at path, read a mebibyte at a time. Throws
+// FileError when it cannot be opened or read.
+ContentHasher HashOfFile(const std::string& path);
+
 struct FileStamp {
     bool known = false; // false: nothing was read, nothing to compare
     std::uint64_t size = 0;
