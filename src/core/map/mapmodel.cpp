@@ -285,16 +285,11 @@ std::int32_t TMapModel::CurrentRow() const
 std::int32_t TMapModel::SelectCell(std::int32_t /*col*/, std::int32_t row)
 {
     const std::int32_t current = planets_.Row();
-    const std::int32_t planets = planets_.Planets();
-    const std::int32_t a = planets_.GetCellInt(pcol::kNumber, current);
-    if (a >= 1 && a <= planets)
-        if (const Marker* old = markers_.Find(a))
-            markers_.SetOutline(a, old->fill, 1);
-    const std::int32_t b = planets_.GetCellInt(pcol::kNumber, row);
-    const Marker* marker = (b >= 1 && b <= planets) ? markers_.Find(b) : nullptr;
-    if (!marker)
+    Release(MarkerOfRow(current));
+    const std::int32_t b = MarkerOfRow(row);
+    if (!b)
         return 0;
-    markers_.SetOutline(b, kLime, marker->width);
+    Highlight(b);
     if (row == current)
         return 0;
     races_.SelectRace(planets_.CellStr(pcol::kRace, row));
@@ -311,6 +306,12 @@ void TMapModel::Release(std::int32_t number)
 {
     if (const Marker* marker = number ? markers_.Find(number) : nullptr)
         markers_.SetOutline(number, marker->fill, 1);
+}
+
+void TMapModel::Highlight(std::int32_t number)
+{
+    if (const Marker* marker = number ? markers_.Find(number) : nullptr)
+        markers_.SetOutline(number, kLime, marker->width);
 }
 
 // A move to a planet with a marker selects its race, and a race the table
@@ -362,8 +363,7 @@ std::int32_t TMapModel::SelectRows(const std::vector<std::int32_t>& moves)
         if (left[static_cast<std::size_t>(row)])
             Release(MarkerOfRow(row));
     const std::int32_t lastMarker = MarkerOfRow(moves[last]);
-    if (lastMarker)
-        markers_.SetOutline(lastMarker, kLime, markers_.Find(lastMarker)->width);
+    Highlight(lastMarker);
     SelectLastRace(moves, lastMarker);
     return SelectingFromMap ? 0 : lastMarker;
 }

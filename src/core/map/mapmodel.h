@@ -88,7 +88,10 @@ private:
     bool HasRow(std::int32_t k) const;
     // The planet number of the row when it has a marker, else 0.
     std::int32_t MarkerOfRow(std::int32_t row) const;
+    // Back to the 1-pixel ring in the marker's fill; 0 is no marker.
     void Release(std::int32_t number);
+    // The lime ring of the current planet; 0 is no marker.
+    void Highlight(std::int32_t number);
     void SelectLastRace(const std::vector<std::int32_t>& moves, std::int32_t lastMarker);
     void SetRowFromMap(std::int32_t row);
     void WriteDropPlace(std::int32_t k);
