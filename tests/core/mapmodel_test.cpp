@@ -603,8 +603,9 @@ TEST_P(MapSelectRows, EndAsTheMovesOneByOne)
     planetsTable.SetRowsInTurn(GetParam().rows);
     EXPECT_EQ(Look(), oneByOne);
     EXPECT_LE(told, 1);
-    if (told == 1)
+    if (told == 1) {
         EXPECT_EQ(pulse, lastPulse);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
