@@ -1,5 +1,7 @@
 #include "badchars.h"
 
+#include "textutils.h"
+
 #include <string_view>
 
 namespace quendril {
@@ -10,26 +12,13 @@ bool IsBadChar(char c)
     return c == '/' || c == '\\' || code >= 0xC0;
 }
 
-namespace {
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    return text;
-}
-
-} // namespace
-
 BadCharScan ScanBadChars(const ReportLines& lines,
                          const std::function<bool(std::size_t lineNumber, std::size_t position)>& onFinding)
 {
     if (lines.empty())
         return BadCharScan::NothingToScan;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = TrimBlanks(lines[i]);
+        const std::string_view line = SpacesTrimmed(lines[i]);
         for (std::size_t p = 0; p < line.size(); ++p)
             if (IsBadChar(line[p]) && !onFinding(i + 1, p + 1))
                 return BadCharScan::Cancelled;

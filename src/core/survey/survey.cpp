@@ -5,6 +5,7 @@
 #include "numbers.h"
 #include "planetcommands.h"
 #include "reportformat.h"
+#include "textutils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,21 +29,13 @@ bool Nearer(const ClosePair& a, const ClosePair& b)
 
 bool Usable(double value) { return std::isfinite(value) && value > 0; }
 
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 // The real-number conversion of a cell trimmed of blanks. Cells the report
 // writes ("-12.34": up to 15 digits, at most two decimals) are read directly:
 // digits / 100 is exact to the last bit, as the general conversion gives.
 std::optional<double> CellNumber(const qsStringGrid& grid, int col, int row)
 {
-    const std::string_view text = TrimBlanks(grid.Cell(col, row));
+    const std::string_view text = SpacesTrimmed(grid.Cell(col, row));
     std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
     std::int64_t digits = 0;
     int count = 0;

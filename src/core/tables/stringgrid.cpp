@@ -15,18 +15,6 @@ namespace quendril {
 
 namespace {
 
-// Blanks (code 32 only) off both ends, without copying.
-std::string_view StripBlanks(std::string_view text)
-{
-    std::size_t end = text.size();
-    while (end > 0 && text[end - 1] == ' ')
-        --end;
-    std::size_t begin = 0;
-    while (begin < end && text[begin] == ' ')
-        ++begin;
-    return text.substr(begin, end - begin);
-}
-
 // Most numeric cells are plain whole numbers; read them without the general
 // parser. Up to 15 digits the value is exact in a double, as the parser gives.
 double NumericKey(std::string_view text)
@@ -114,7 +102,7 @@ qsStringGrid::~qsStringGrid() = default;
 
 double qsStringGrid::CellNumber(std::string_view text)
 {
-    return StrToDouble(StripBlanks(text)).value_or(0);
+    return StrToDouble(SpacesTrimmed(text)).value_or(0);
 }
 
 double qsStringGrid::KeptColumn::Of(std::string_view text)
@@ -123,11 +111,11 @@ double qsStringGrid::KeptColumn::Of(std::string_view text)
     case KeptKind::Real:
         return CellNumber(text);
     case KeptKind::Whole:
-        return StrToInt32(StripBlanks(text)).value_or(0);
+        return StrToInt32(SpacesTrimmed(text)).value_or(0);
     case KeptKind::TextId:
         break;
     }
-    text = StripBlanks(text);
+    text = SpacesTrimmed(text);
     if (lastId >= 0 && text == lastText)
         return lastId;
     if (texts.empty()) {
@@ -313,16 +301,16 @@ int qsStringGrid::FindRow(std::uint8_t mode, int col, std::string_view text) con
     if (mode == kMatchEqual) {
         // MatchText's own rule, both sides without blanks and never empty,
         // without a copy of each cell.
-        const std::string_view wanted = StripBlanks(text);
+        const std::string_view wanted = SpacesTrimmed(text);
         if (wanted.empty())
             return -1;
         for (int row = 1; row < RowCount(); ++row)
-            if (StripBlanks(Cell(col, row)) == wanted)
+            if (SpacesTrimmed(Cell(col, row)) == wanted)
                 return row;
         return -1;
     }
     for (int row = 1; row < RowCount(); ++row) {
-        if (MatchText(mode, false, text, StripBlanks(Cell(col, row))))
+        if (MatchText(mode, false, text, SpacesTrimmed(Cell(col, row))))
             return row;
     }
     return -1;
@@ -332,14 +320,14 @@ std::string qsStringGrid::GetCellStr(int col, int row) const
 {
     if (col < 0 || row <= 0)
         return {};
-    return std::string(StripBlanks(Cell(col, row)));
+    return std::string(SpacesTrimmed(Cell(col, row)));
 }
 
 std::string_view qsStringGrid::CellStr(int col, int row) const
 {
     if (col < 0 || row <= 0)
         return {};
-    return StripBlanks(Cell(col, row));
+    return SpacesTrimmed(Cell(col, row));
 }
 
 std::int32_t qsStringGrid::GetCellInt(int col, int row) const
@@ -349,7 +337,7 @@ std::int32_t qsStringGrid::GetCellInt(int col, int row) const
     if (col < colCount_ && row < RowCount())
         if (const std::vector<double>* kept = Kept(col, KeptKind::Whole))
             return static_cast<std::int32_t>((*kept)[static_cast<std::size_t>(row)]);
-    return StrToInt32(StripBlanks(Cell(col, row))).value_or(0);
+    return StrToInt32(SpacesTrimmed(Cell(col, row))).value_or(0);
 }
 
 double qsStringGrid::GetCellFloat(int col, int row) const
@@ -391,7 +379,7 @@ void qsStringGrid::SortDataRowsByNumber(int col)
         return;
     std::vector<double> keys(count);
     for (std::size_t i = 0; i < count; ++i)
-        keys[i] = NumericKey(StripBlanks(rows_[i + 1].Cell(static_cast<std::size_t>(col))));
+        keys[i] = NumericKey(SpacesTrimmed(rows_[i + 1].Cell(static_cast<std::size_t>(col))));
     ReorderDataRows(StableOrderByKeys(keys));
 }
 
@@ -404,7 +392,7 @@ void qsStringGrid::SortDataRowsByText(int col)
     // string_view compares bytes as unsigned codes, shorter prefix first.
     std::vector<std::string_view> keys(count);
     for (std::size_t i = 0; i < count; ++i)
-        keys[i] = StripBlanks(rows_[i + 1].Cell(static_cast<std::size_t>(col)));
+        keys[i] = SpacesTrimmed(rows_[i + 1].Cell(static_cast<std::size_t>(col)));
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),

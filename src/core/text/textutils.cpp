@@ -53,6 +53,17 @@ std::string TrimmedSpaces(std::string_view text)
     return copy;
 }
 
+std::string_view SpacesTrimmed(std::string_view text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    std::size_t begin = 0;
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    return text.substr(begin, end - begin);
+}
+
 std::string TrimmedChars(const CharSet& set, std::string_view text)
 {
     std::string copy(text);

@@ -41,6 +41,8 @@ const CharSet& ColumnListDelims();
 void TrimSpaces(std::string& text);
 void TrimChars(const CharSet& set, std::string& text);
 std::string TrimmedSpaces(std::string_view text);
+// TrimmedSpaces as a view into text, without copying.
+std::string_view SpacesTrimmed(std::string_view text);
 std::string TrimmedChars(const CharSet& set, std::string_view text);
 
 // Word n (from 1) of the text; n = 0 gives the whole text stripped of the set.
