@@ -30,33 +30,10 @@ bool Nearer(const ClosePair& a, const ClosePair& b)
 bool Usable(double value) { return std::isfinite(value) && value > 0; }
 
 
-// The real-number conversion of a cell trimmed of blanks. Cells the report
-// writes ("-12.34": up to 15 digits, at most two decimals) are read directly:
-// digits / 100 is exact to the last bit, as the general conversion gives.
+// The real-number conversion of a cell trimmed of blanks.
 std::optional<double> CellNumber(const qsStringGrid& grid, int col, int row)
 {
-    const std::string_view text = SpacesTrimmed(grid.Cell(col, row));
-    std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-    std::int64_t digits = 0;
-    int count = 0;
-    int decimals = -1;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '.' && decimals < 0) {
-            decimals = 0;
-        } else if (c >= '0' && c <= '9' && count < 15 && decimals < 2) {
-            digits = digits * 10 + (c - '0');
-            ++count;
-            decimals += decimals >= 0 ? 1 : 0;
-        } else {
-            return StrToDouble(text);
-        }
-    }
-    if (count == 0)
-        return StrToDouble(text);
-    const double scale[] = {1, 10, 100};
-    const double value = static_cast<double>(digits) / scale[decimals < 0 ? 0 : decimals];
-    return text[0] == '-' ? -value : value;
+    return StrToDouble(SpacesTrimmed(grid.Cell(col, row)));
 }
 
 // A cell read as GetCellFloat reads it: 0 when it does not convert.
