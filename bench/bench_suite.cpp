@@ -3,6 +3,7 @@
 // save. Every figure stands beside the floor of the same run, the least any
 // reader pays: reading the file and splitting it into lines and words.
 #include "colortext.h"
+#include "edit.h"
 #include "listplanets.h"
 #include "listraces.h"
 #include "mapmodel.h"
@@ -166,15 +167,20 @@ void BM_SortNumeric(benchmark::State& state) { SortBenchmark(state, pcol::kSize,
 
 // Each run rewrites the text as loaded; a table sorted by another column
 // makes every lookup miss its first probe.
-void WriteBackBenchmark(benchmark::State& state, int sortCol, const std::string& operation)
+void WriteBackBenchmark(benchmark::State& state, int sortCol, const std::string& operation, bool recorded = false)
 {
     OpenedReport& open = Opened(state);
     if (open.planets.SortCol != sortCol)
         open.planets.SortByCol(sortCol);
     bool selecting = false;
     std::size_t shown = 0;
-    Measure(state, operation, [&] { open.report.Lines = open.loadedLines; }, [&] {
-        WriteBackPlanets(open.report, open.planets, selecting, [&shown](std::size_t count) { shown = count; });
+    TextChange changes;
+    Measure(state, operation, [&] {
+        open.report.Lines = open.loadedLines;
+        changes = TextChange{};
+    }, [&] {
+        WriteBackPlanets(open.report, open.planets, selecting, [&shown](std::size_t count) { shown = count; },
+                         recorded ? &changes : nullptr);
     });
     benchmark::DoNotOptimize(shown);
     open.report.Lines = open.loadedLines;
@@ -182,6 +188,10 @@ void WriteBackBenchmark(benchmark::State& state, int sortCol, const std::string&
 }
 
 void BM_WriteBack(benchmark::State& state) { WriteBackBenchmark(state, pcol::kNumber, kWriteBack); }
+void BM_WriteBackRecorded(benchmark::State& state)
+{
+    WriteBackBenchmark(state, pcol::kNumber, "WriteBackPlanets, recording its undo", true);
+}
 void BM_WriteBackSorted(benchmark::State& state)
 {
     WriteBackBenchmark(state, pcol::kSize, "WriteBackPlanets, sorted by Size");
@@ -295,6 +305,7 @@ BENCHMARK(BM_OpenTables)->Apply(Sizes);
 BENCHMARK(BM_SortText)->Apply(Sizes);
 BENCHMARK(BM_SortNumeric)->Apply(Sizes);
 BENCHMARK(BM_WriteBack)->Apply(Sizes);
+BENCHMARK(BM_WriteBackRecorded)->Apply(Sizes);
 BENCHMARK(BM_WriteBackSorted)->Apply(Sizes);
 BENCHMARK(BM_Save)->Apply(Sizes);
 BENCHMARK(BM_CreateAndRefresh)->Apply(Sizes);

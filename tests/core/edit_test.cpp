@@ -242,8 +242,36 @@ TEST_F(EditFixture, WriteBackRecordsOnlyTheLinesItChanged)
     planetsTable.SetCell(pcol::kX, 2, "1.25");
     const Edit edit = WriteBack();
     ASSERT_EQ(edit.text.splices.size(), 1u);
-    EXPECT_EQ(edit.text.after.Line(0), "2 1.25 50 World 6 10 5 1 Drive 0 0 0 1");
-    EXPECT_EQ(edit.text.before.Line(0), "2 100 50 World 6 10 5 1 Drive 0 0 0 1");
+    const std::size_t at = edit.text.splices[0].at;
+    EXPECT_EQ(edit.text.splices[0], (LineSplice{at, 1, 1}));
+    EXPECT_EQ(edit.text.rewrites.Count(), 1u);
+    EXPECT_EQ(report.Lines[at], "2 1.25 50 World 6 10 5 1 Drive 0 0 0 1");
+    EditWorld world = World();
+    ApplyEdit(edit, EditSide::Before, world);
+    EXPECT_EQ(report.Lines[at], "2 100 50 World 6 10 5 1 Drive 0 0 0 1");
+}
+
+TEST_F(EditFixture, WriteBackUndoLeavesALineThatIsNotTheOneItWrote)
+{
+    planetsTable.SetCell(pcol::kX, 2, "1.25");
+    planetsTable.SetCell(pcol::kX, 3, "2.5");
+    const std::vector<std::string> before = report.Lines.ToVector();
+    const Edit edit = WriteBack();
+    std::vector<std::size_t> written;
+    for (const LineSplice& splice : edit.text.splices)
+        for (std::size_t i = 0; i < splice.beforeCount; ++i)
+            written.push_back(splice.at + i);
+    ASSERT_EQ(written.size(), 2u);
+    const std::string second(report.Lines[written[1]]);
+    report.Lines.Set(written[0], "changed by hand");
+    EditWorld world = World();
+    ApplyEdit(edit, EditSide::Before, world);
+    EXPECT_EQ(report.Lines[written[0]], "changed by hand");
+    EXPECT_EQ(report.Lines[written[1]], before[written[1]]);
+    EXPECT_NE(report.Lines[written[1]], second);
+    ApplyEdit(edit, EditSide::After, world);
+    EXPECT_EQ(report.Lines[written[0]], "changed by hand");
+    EXPECT_EQ(report.Lines[written[1]], second);
 }
 
 TEST(DiffLines, KeepsTheSharedStartAndEndOutOfTheSplice)
@@ -274,7 +302,13 @@ Recovery SampleRecovery()
     edit.text.after.Add("");
     edit.text.after.Add("new 12:ab");
     edit.text.trailingAfter = false;
-    return {"/tmp/a b.rep", "12-00ff", 377, {edit, Edit{}}};
+    Edit rewrite;
+    rewrite.kind = EditKind::WriteBack;
+    rewrite.text.splices = {{4, 2, 2}, {9, 1, 1}};
+    rewrite.text.rewrites.Add("1\t 2  x", "1 2 y");
+    rewrite.text.rewrites.Add("  a b", "a");
+    rewrite.text.rewrites.Add("", "\xC0");
+    return {"/tmp/a b.rep", "12-00ff", 377, {edit, Edit{}, rewrite}};
 }
 
 TEST(RecoveryFile, RoundTripKeepsEveryField)
@@ -286,7 +320,8 @@ TEST(RecoveryFile, RoundTripKeepsEveryField)
     EXPECT_EQ(read->reportPath, sample.reportPath);
     EXPECT_EQ(read->fingerprint, sample.fingerprint);
     EXPECT_EQ(read->panelWidth, 377);
-    ASSERT_EQ(read->edits.size(), 2u);
+    ASSERT_EQ(read->edits.size(), 3u);
+    EXPECT_EQ(read->edits[2].text.rewrites, sample.edits[2].text.rewrites);
     EXPECT_EQ(RecoveryBytes(*read), bytes);
 }
 
@@ -300,8 +335,15 @@ TEST(RecoveryFile, RefusesEveryTruncationAndDamage)
     EXPECT_FALSE(ParseRecovery(damaged));
     EXPECT_FALSE(ParseRecovery(bytes + "more"));
     std::string huge = bytes;
-    huge.replace(huge.find("edits 2"), 7, "edits 99999999999");
+    huge.replace(huge.find("edits 3"), 7, "edits 99999999999");
     EXPECT_FALSE(ParseRecovery(huge));
+    // Rewritten lines: as many records as the splices name, splices of one form.
+    std::string fewer = bytes;
+    fewer.replace(fewer.find("rewrites 0 3"), 12, "rewrites 0 2");
+    EXPECT_FALSE(ParseRecovery(fewer));
+    std::string mixed = bytes;
+    mixed.replace(mixed.find("rewrite 9 1"), 11, "splice 9 0 0");
+    EXPECT_FALSE(ParseRecovery(mixed));
     std::string kind = bytes;
     kind.replace(kind.find("edit 2 17"), 6, "edit 9");
     EXPECT_FALSE(ParseRecovery(kind));

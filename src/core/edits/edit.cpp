@@ -117,8 +117,29 @@ void Splice(ReportLines& lines, std::size_t at, std::size_t count, const LineBlo
     lines.Replace(at, count, added);
 }
 
+// A line that is not what the record describes is left as it stands.
+void ApplyRewrites(const TextChange& change, EditSide side, ReportLines& lines)
+{
+    LineRewrites::Cursor cursor(change.rewrites);
+    std::string other;
+    const bool lineIsAfter = side == EditSide::Before;
+    for (const LineSplice& splice : change.splices) {
+        for (std::size_t i = 0; i < splice.beforeCount; ++i) {
+            const std::size_t index = splice.at + i;
+            const std::string_view line = index < lines.size() ? lines[index] : std::string_view();
+            if (cursor.Next(line, lineIsAfter, other) && index < lines.size())
+                lines.Set(index, other);
+        }
+    }
+}
+
 void ApplyText(const TextChange& change, EditSide side, TVexmorReport& report)
 {
+    if (!change.rewrites.Empty()) {
+        ApplyRewrites(change, side, report.Lines);
+        report.TrailingLineBreak = side == EditSide::After ? change.trailingAfter : change.trailingBefore;
+        return;
+    }
     // Where each splice stands in the text it is applied to, and where its
     // lines start in the two blocks; then applied from the last, so that a
     // splice that changes the line count does not move the ones before it.
@@ -164,6 +185,7 @@ TextChange Reversed(const TextChange& change)
     TextChange reversed;
     reversed.before = change.after;
     reversed.after = change.before;
+    reversed.rewrites = change.rewrites.Reversed();
     reversed.trailingBefore = change.trailingAfter;
     reversed.trailingAfter = change.trailingBefore;
     std::ptrdiff_t shift = 0;

@@ -3,6 +3,7 @@
 // as it is after. Undo and redo, group edits and the recovery file all use
 // this one description, so an edit replays exactly as it was made.
 #include "colortext.h"
+#include "linerewrites.h"
 #include "reportlines.h"
 
 #include <cstddef>
@@ -92,6 +93,11 @@ struct TextChange {
     std::vector<LineSplice> splices;
     LineBlock before; // the lines each splice removed, in splice order
     LineBlock after;  // the lines each splice put in
+    // Instead of the two blocks, when every splice rewrote its lines in
+    // place (as many after as before): each line as what tells its sides
+    // apart, in splice order. A side is rebuilt from the text as it stands,
+    // so these apply only to the text the edit left or found.
+    LineRewrites rewrites;
     bool trailingBefore = true;
     bool trailingAfter = true;
     bool Empty() const { return splices.empty() && trailingBefore == trailingAfter; }

@@ -53,6 +53,7 @@ public:
     explicit Reader(std::string_view bytes) : rest_(bytes) {}
 
     bool Word(std::string_view expected) { return Token() == expected && ok_; }
+    std::string_view AnyWord() { return Token(); }
     std::int64_t Int()
     {
         const std::string_view token = Token();
@@ -149,6 +150,17 @@ void WriteEdit(Writer& w, const Edit& edit)
         WriteLook(w, marker.after);
         w.Line();
     }
+    if (!text.rewrites.Empty()) {
+        // Lines rewritten in place: their splices, then the record of them all.
+        for (const LineSplice& splice : text.splices) {
+            w.Word("rewrite").Int(static_cast<std::int64_t>(splice.at));
+            w.Int(static_cast<std::int64_t>(splice.beforeCount)).Line();
+        }
+        const LineRewrites& rewrites = text.rewrites;
+        w.Word("rewrites").Int(rewrites.SidesSwapped()).Int(static_cast<std::int64_t>(rewrites.Count()));
+        w.Str(rewrites.Bytes()).Line();
+        return;
+    }
     std::size_t before = 0, after = 0;
     for (const LineSplice& splice : text.splices) {
         w.Word("splice").Int(static_cast<std::int64_t>(splice.at)).Int(static_cast<std::int64_t>(splice.beforeCount));
@@ -200,21 +212,45 @@ bool ReadEdit(Reader& r, Edit& edit)
         edit.markers.push_back(std::move(marker));
     }
     std::size_t lastEnd = 0;
+    std::size_t rewritten = 0;
     for (std::size_t i = 0; i < splices && r.Ok(); ++i) {
-        if (!r.Word("splice"))
+        const std::string_view word = r.AnyWord();
+        // An edit's splices are all of one form.
+        const bool rewrite = word == "rewrite";
+        if ((!rewrite && word != "splice") || (i > 0 && rewrite != (rewritten > 0)))
             return false;
         LineSplice splice;
         splice.at = static_cast<std::size_t>(r.Int());
-        splice.beforeCount = r.Count(3);
-        splice.afterCount = r.Count(3);
+        if (rewrite) {
+            // A record of a line takes at least two bytes.
+            splice.beforeCount = splice.afterCount = r.Count(2);
+            if (splice.beforeCount == 0)
+                return false;
+            rewritten += splice.beforeCount;
+        } else {
+            splice.beforeCount = r.Count(3);
+            splice.afterCount = r.Count(3);
+        }
         if (splice.at < lastEnd)
             return false;
         lastEnd = splice.at + splice.beforeCount;
-        for (std::size_t k = 0; k < splice.beforeCount && r.Ok(); ++k)
+        for (std::size_t k = 0; !rewrite && k < splice.beforeCount && r.Ok(); ++k)
             edit.text.before.Add(r.Str());
-        for (std::size_t k = 0; k < splice.afterCount && r.Ok(); ++k)
+        for (std::size_t k = 0; !rewrite && k < splice.afterCount && r.Ok(); ++k)
             edit.text.after.Add(r.Str());
         edit.text.splices.push_back(splice);
+    }
+    if (rewritten > 0) {
+        if (!r.Word("rewrites"))
+            return false;
+        const std::int64_t swapped = r.Int();
+        const std::int64_t count = r.Int();
+        if ((swapped != 0 && swapped != 1) || count < 0 || static_cast<std::uint64_t>(count) != rewritten)
+            return false;
+        std::optional<LineRewrites> rewrites = LineRewrites::FromBytes(r.Str(), rewritten, swapped != 0);
+        if (!r.Ok() || !rewrites)
+            return false;
+        edit.text.rewrites = std::move(*rewrites);
     }
     return r.Ok();
 }

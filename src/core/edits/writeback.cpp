@@ -158,7 +158,8 @@ void RewriteLine(std::string_view line, const std::vector<std::string_view>& wor
 }
 
 // Lines of a section follow each other: one splice takes a run of them.
-void RecordRewrite(TextChange& changes, std::size_t index, std::string_view before, std::string_view after)
+void RecordRewrite(TextChange& changes, std::size_t index, std::string_view before,
+                   const std::vector<std::string_view>& beforeWords, std::string_view after)
 {
     if (!changes.splices.empty()) {
         LineSplice& run = changes.splices.back();
@@ -171,8 +172,7 @@ void RecordRewrite(TextChange& changes, std::size_t index, std::string_view befo
     } else {
         changes.splices.push_back({index, 1, 1});
     }
-    changes.before.Add(before);
-    changes.after.Add(after);
+    changes.rewrites.Add(before, beforeWords, after);
 }
 
 } // namespace
@@ -200,14 +200,11 @@ void WriteBackPlanets(TVexmorReport& report, TListPlanets& planets, bool& select
     if (report.Lines.empty())
         return;
 
-    if (changes) {
-        // Room for every line at once: blocks that double as they grow would
-        // hold twice a big report's planet lines for a moment.
-        const std::size_t lineCount = report.Lines.size();
-        const std::size_t textSize = report.Lines.TextSize();
-        changes->before.Reserve(textSize, lineCount);
-        changes->after.Reserve(textSize, lineCount);
-    }
+    // Room up front: what a rewrite of every line keeps is far less than the
+    // text, room never written costs no memory, and a block that doubles as
+    // it grows would hold two copies for a moment.
+    if (changes)
+        changes->rewrites.Reserve(report.Lines.TextSize());
     SectionTracker sections;
     PlanetRowFinder finder(planets);
     std::vector<std::string_view> words;
@@ -236,7 +233,7 @@ void WriteBackPlanets(TVexmorReport& report, TListPlanets& planets, bool& select
         if (rewritten == was)
             continue;
         if (changes)
-            RecordRewrite(*changes, visited, was, rewritten);
+            RecordRewrite(*changes, visited, was, words, rewritten);
         report.Lines.Set(visited, rewritten);
     }
     planets.SetRowsInTurn(std::move(rows));
