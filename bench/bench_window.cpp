@@ -14,6 +14,7 @@
 #include "scriptedplatform.h"
 #include "surveypane.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTabWidget>
@@ -373,6 +374,26 @@ void BM_WriteBack(benchmark::State& state)
                     });
 }
 
+// Undoing the write-back: every rewritten line rebuilt from the text.
+void BM_WriteBackUndo(benchmark::State& state)
+{
+    Window window;
+    window.Open(static_cast<int>(state.range(0)));
+    const quendril::ReportLines loaded = window.form->GRep.Lines;
+    Times().Measure(state, "write-back undone: Undo1 + page refresh",
+                    [&] {
+                        window.form->GRep.Lines = loaded;
+                        window.form->GRepPage->showDocument(false);
+                        window.form->N8Click();
+                        window.platform.messages.clear();
+                        Settle();
+                    },
+                    [&] {
+                        window.form->Undo1->trigger();
+                        Settle();
+                    });
+}
+
 void BM_Save(benchmark::State& state)
 {
     Window window;
@@ -479,6 +500,7 @@ BENCHMARK(BM_Drop)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 20); 
 BENCHMARK(BM_SurveyRerun)->Arg(kSurveyPlanets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MapRepaint)->Apply([](benchmark::internal::Benchmark* b) { Large(b, 5); });
 BENCHMARK(BM_WriteBack)->Apply(WithMillion);
+BENCHMARK(BM_WriteBackUndo)->Apply(WithMillion);
 BENCHMARK(BM_Save)->Apply(WithMillion);
 BENCHMARK(BM_ZoomStep)->Args({20000, 0})->Args({kTargetPlanets, 0})->Args({20000, 1})->Args({kTargetPlanets, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_LabelsPaint)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);

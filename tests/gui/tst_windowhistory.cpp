@@ -389,7 +389,11 @@ void TestWindowHistory::recoveryIsWrittenAtCloseAndReplayedOnTheSameReport()
     f->drag(16, QPoint(120, 220));
     resize(w, 5, QStringLiteral("300"));
     colour(w, "Zorn", QColor(255, 0, 0));
+    const QStringList beforeWriteBack = snapshot(w);
+    w.N8->trigger(); // the planet lines rewritten, kept as what tells their sides apart
+    f->platform.messages.clear();
     const QStringList edited = snapshot(w);
+    QVERIFY(edited != beforeWriteBack);
     QVERIFY(w.close());
     QVERIFY(f->platform.messages.isEmpty());
     QVERIFY(QFileInfo::exists(recovery));
@@ -406,11 +410,10 @@ void TestWindowHistory::recoveryIsWrittenAtCloseAndReplayedOnTheSameReport()
     QCOMPARE(snapshot(again), edited);
     QVERIFY(!QFileInfo::exists(recovery));
     QVERIFY(!again.Recover1->isEnabled());
-    QCOMPARE(again.UndoStack->count(), 3);
+    QCOMPARE(again.UndoStack->count(), 4);
     QCOMPARE(again.LabelModified->text(), QStringLiteral("изменено"));
-    again.Undo1->trigger();
-    again.Undo1->trigger();
-    again.Undo1->trigger();
+    for (int i = 0; i < 4; ++i)
+        again.Undo1->trigger();
     QCOMPARE(snapshot(again), opened);
     QVERIFY(again.close());
     QVERIFY(!QFileInfo::exists(recovery)); // nothing unsaved: nothing written
