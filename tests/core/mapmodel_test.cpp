@@ -232,7 +232,7 @@ TEST_F(MapFixture, DropSelectsTheRowWithoutAPulse)
     EXPECT_EQ(pulses, std::vector<std::int32_t>{0});
     EXPECT_EQ(M(3).outlineColor, kLime);
     EXPECT_FALSE(model.SelectingFromMap);
-    EXPECT_EQ(M(3).hint.rfind("#3", 0), 0u);
+    EXPECT_EQ(M(3).hint.str().rfind("#3", 0), 0u);
 }
 
 TEST_F(MapFixture, PressAndReleaseWithoutMovingAddsHalfAMarker)

@@ -184,3 +184,48 @@ TEST(MarkerSet, HitTestAgreesWithAPlainScan)
 }
 
 } // namespace
+
+// The same with many markers, changed in batches of every size between
+// queries, so the index serves from its cells, from its list of changed
+// markers, after a new build and by a scan of all; areas of every size.
+TEST(MarkerSet, QueriesAgreeWithAPlainScanThroughBatchesOfChanges)
+{
+    constexpr int kCount = 6000;
+    MarkerSet set;
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> pos(-100, 2000), size(0, 12), pick(1, kCount), kind(0, 9), side(1, 600);
+    set.Reserve(kCount);
+    for (int n = 1; n <= kCount; ++n) {
+        set.Create(n);
+        set.SetBounds(n, pos(rng), pos(rng), size(rng), size(rng));
+    }
+    auto plain = [&](const PixelRect& area) {
+        std::vector<int> met;
+        for (int n = 1; n <= set.HighestNumber(); ++n)
+            if (const Marker* m = set.Find(n); m && m->bounds().intersects(area))
+                met.push_back(n);
+        return met;
+    };
+    const int batches[] = {1, 3, 40, 900, 1500, 5000};
+    for (int round = 0; round < 60; ++round) {
+        for (int k = batches[round % 6]; k > 0; --k) {
+            const int n = pick(rng);
+            switch (kind(rng)) {
+            case 0: set.DestroyRange(n, n + size(rng)); break;
+            case 1: set.Create(n); break;
+            case 2: set.SetWidth(n, 300 + side(rng)); break; // too large for a cell
+            case 3: set.SetHeight(n, size(rng)); break;
+            default: set.SetBounds(n, pos(rng), pos(rng), size(rng), size(rng));
+            }
+        }
+        for (int q = 0; q < 20; ++q) {
+            const int x = pos(rng), y = pos(rng);
+            const std::vector<int> atPoint = plain({x, y, 1, 1});
+            ASSERT_EQ(set.TopmostAt(x, y), atPoint.empty() ? 0 : atPoint.back()) << "round " << round;
+            const PixelRect area = q == 0 ? PixelRect{-1000, -1000, 5000, 5000} : PixelRect{x, y, side(rng), side(rng)};
+            std::vector<int> visited;
+            set.ForEachIn(area, [&](const Marker& m) { visited.push_back(m.number); });
+            ASSERT_EQ(visited, plain(area)) << "round " << round << " query " << q;
+        }
+    }
+}

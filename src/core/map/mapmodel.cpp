@@ -66,6 +66,7 @@ void TMapModel::CreateMarkers()
     const std::int64_t rows = planets_.RowCount() - 1;
     const std::int64_t count = std::min<std::int64_t>(planets_.Planets(), std::max<std::int64_t>(rows, kMarkerCap));
     MarkerUpdate update(markers_);
+    markers_.Reserve(static_cast<std::int32_t>(count));
     for (std::int64_t n = 1; n <= count; ++n) {
         TellProgress(OnCreateProgress, static_cast<std::size_t>(n), static_cast<std::size_t>(count));
         markers_.Create(static_cast<std::int32_t>(n));

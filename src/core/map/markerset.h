@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quendril {
@@ -22,6 +21,8 @@ public:
     // The number a marker name stands for; nullopt for "sP01", "sp1", "sP0"...
     static std::optional<std::int32_t> NumberOfName(std::string_view name);
 
+    // Room for markers up to this number, made at once.
+    void Reserve(std::int32_t highest);
     // A fresh marker (silver, unplaced); replaces one of the same number.
     void Create(std::int32_t number);
     // Markers first..last that exist; the rest of the range is passed over.
@@ -71,34 +72,43 @@ public:
     std::function<void(const PixelRect&)> OnDirty;
 
 private:
-    enum class Place : std::uint8_t { None, Bucket, Oversize };
-    struct Slot {
-        Marker marker;
-        bool alive = false;
-        Place place = Place::None;
-        bool hintPending = false;
-        std::uint64_t key = 0;
-        std::uint32_t pos = 0; // index in its bucket or in oversize_
+    // Markers bucketed by the cell of their top-left corner, built when a
+    // query needs it and kept while few markers change place; the markers
+    // changed since are looked at one by one.
+    struct Grid {
+        bool built = false;
+        std::int64_t cell = 0;              // side in pixels
+        std::int64_t x0 = 0, y0 = 0;        // the first column and row, in cells
+        std::int64_t cols = 0, rows = 0;
+        std::int32_t maxExtent = 0;         // of the bucketed markers
+        std::vector<std::uint32_t> starts;  // row-major, one past the last cell at the end
+        std::vector<std::int32_t> numbers;  // by cell, ascending within a cell
+        std::vector<std::int32_t> oversize; // too large for a cell, ascending
+        std::vector<std::int32_t> moved;    // changed since the build
+        std::vector<bool> isMoved;
     };
 
-    Slot* SlotOf(std::int32_t number);
-    const Slot* SlotOf(std::int32_t number) const;
+    Marker* SlotOf(std::int32_t number);
+    const Marker* SlotOf(std::int32_t number) const;
+    bool Pending(std::int32_t number) const { return hintPending_[static_cast<std::size_t>(number) - 1]; }
+    void SetPending(std::int32_t number, bool pending);
     template <typename Change> bool Modify(std::int32_t number, Change change);
-    void Index(Slot& slot);
-    void Unindex(Slot& slot);
-    std::vector<std::int32_t> Candidates(const PixelRect& area) const;
+    void Moved(std::int32_t number);
+    void BuildGrid() const;
+    // Every marker that may meet the area, each once, in no order; false
+    // when so many would that a scan of all markers in order is cheaper.
+    bool Candidates(const PixelRect& area, std::vector<std::int32_t>& found) const;
     void Dirty(const PixelRect& rect);
 
-    std::vector<Slot> slots_; // slot n - 1 holds marker n
+    std::vector<Marker> slots_; // slot n - 1 holds marker n; number 0 there: none
+    std::vector<bool> hintPending_;
     std::int32_t count_ = 0;
-    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> buckets_;
-    std::vector<std::int32_t> oversize_;
-    std::int32_t maxExtent_ = 0; // of the bucketed markers, never shrinks until Clear
+    std::int32_t pendingHints_ = 0;
+    mutable Grid grid_;
     int updateDepth_ = 0;
     PixelRect pending_;
     std::uint64_t revision_ = 0;
     std::uint64_t placementRevision_ = 0;
-    std::int32_t pendingHints_ = 0;
 };
 
 // Keeps a MarkerSet in one update for a scope, also when an error leaves it.
