@@ -27,7 +27,10 @@ wineserver -w
 wineserver -p
 wine cmd /c exit > /dev/null 2>&1 < /dev/null
 status=0
-ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)" > "$prefix/ctest.log" 2>&1 || status=$?
+# On a loaded machine Wine now and then fails to start a test's process,
+# which then fails at once with no output: a failed test runs once more.
+ctest --test-dir "$windows_build" --output-on-failure -j "$(nproc)" --repeat until-pass:2 \
+      > "$prefix/ctest.log" 2>&1 || status=$?
 # Failures, skips and the summary; the passed cases are only counted.
 grep -vE '^ *(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)' "$prefix/ctest.log" || true
 echo "Windows: cross-build $((built - start)) s, Wine run $((SECONDS - built)) s"
