@@ -1,6 +1,7 @@
 #include "writeback.h"
 
 #include "listplanets.h"
+#include "numbers.h"
 #include "planetcommands.h"
 #include "reportformat.h"
 #include "textutils.h"
@@ -10,7 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -281,6 +286,118 @@ TEST_F(OpenedReport, WordsFrom256OnAreKeptAsTheyStood)
     EXPECT_EQ(result, "1 9.50 0 One 0 0 0 0" + line.substr(std::string("1 0 0 One 0 0 0 0").size()) + " " + tail + rest);
     EXPECT_EQ(SplitWords(WordDelims(), result).size(), 300u);
 }
+
+// ---- many lines --------------------------------------------------------------
+
+// The pass as it reads one line after the other: FindPlanetRow, then the
+// row's cells and the line's words joined by blanks. The rows it makes
+// current go to rows.
+std::vector<std::string> RewrittenLineByLine(const ReportLines& lines, const TListPlanets& planets,
+                                             std::vector<int>& rows)
+{
+    std::vector<std::string> result;
+    int nonEmpty = 0, sectionLines = 0;
+    bool inSection = false;
+    for (std::string_view raw : lines) {
+        result.emplace_back(raw);
+        const std::string line = TrimmedChars(WordDelims(), raw);
+        if (line.empty()) {
+            if (sectionLines > 2)
+                inSection = false, sectionLines = 0;
+            continue;
+        }
+        if (++nonEmpty > 7 && line.find("Planets") != std::string::npos)
+            inSection = true;
+        if (!inSection || ++sectionLines <= 2)
+            continue;
+        const std::vector<std::string_view> words = SplitWords(WordDelims(), line);
+        const std::optional<std::int32_t> number = StrToInt32(words.front());
+        const int row = number ? FindPlanetRow(planets, *number) : -1;
+        if (row <= 0)
+            continue;
+        rows.push_back(row);
+        const bool uninhabited = planets.GetCellStr(pcol::kRace, row) == "Uninhabited";
+        const std::map<std::size_t, int> replaced =
+            uninhabited ? std::map<std::size_t, int>{{2, pcol::kX}, {3, pcol::kY}, {5, pcol::kSize}, {6, pcol::kRes}}
+                        : std::map<std::size_t, int>{{2, pcol::kX},   {3, pcol::kY},   {5, pcol::kSize},
+                                                     {6, pcol::kPop}, {7, pcol::kInd}, {8, pcol::kRes}};
+        std::string rewritten;
+        for (std::size_t k = 1; k <= words.size(); ++k) {
+            const auto col = replaced.find(k);
+            rewritten += col == replaced.end() ? std::string(words[k - 1]) : planets.GetCellStr(col->second, row);
+            rewritten += ' ';
+        }
+        result.back() = TrimmedSpaces(rewritten);
+    }
+    return result;
+}
+
+// Thousands of planet lines, their numbers in no order, in sections of both
+// layouts, then a section the loader passes over ("Planets:") that repeats
+// planets among lines that match no row.
+std::string ShuffledReport(int planetCount)
+{
+    std::vector<int> numbers(static_cast<std::size_t>(planetCount));
+    for (int n = 1; n <= planetCount; ++n)
+        numbers[static_cast<std::size_t>(n - 1)] = n;
+    std::mt19937 random(7);
+    std::shuffle(numbers.begin(), numbers.end(), random);
+    std::vector<std::string> lines = {"Krell Report for Vexmor Orion Turn 1 Fri Mar 05 10:20:30 2003",
+                                      "Vexmor version 2.1",
+                                      "Size: 1000 Planets: " + std::to_string(planetCount) + " Players: 1",
+                                      "a", "b", "c", "d"};
+    const std::size_t split = numbers.size() * 2 / 3;
+    lines.insert(lines.end(), {"Krell Planets", "#  X  Y  N  S  P  I  R  P  $  M  C  L"});
+    for (std::size_t i = 0; i < split; ++i) {
+        const std::string n = std::to_string(numbers[i]);
+        lines.push_back((i % 5 == 0 ? "\t " : "") + n + "\t" + std::to_string(i % 997) + ".25  7.50 P" + n +
+                        "  10.00 1.00   2.00 3.00\tDrive 4 5 6 7" + (i % 7 == 0 ? "  " : ""));
+    }
+    lines.insert(lines.end(), {"", "Uninhabited Planets", "#  X  Y  N  S  R  $  M"});
+    for (std::size_t i = split; i < numbers.size(); ++i) {
+        const std::string n = std::to_string(numbers[i]);
+        lines.push_back(n + "  1.00 \t2.00  U" + n + "  5.00  6.00  7  8");
+    }
+    lines.insert(lines.end(), {"", "Seen Planets:", "heading"});
+    for (std::size_t i = 0; i < numbers.size(); i += 2) {
+        lines.push_back(std::to_string(numbers[i]) + " 0 0 Again 0 0 0 0 w9");
+        if (i % 100 == 0)
+            lines.insert(lines.end(), {"---  1 2 3", std::to_string(planetCount + 1) + " 1 2", "12a 1 2", "0 1 2"});
+    }
+    lines.emplace_back("");
+    return JoinCrLf(lines);
+}
+
+class ManyLines : public OpenedReport, public testing::WithParamInterface<int> {};
+
+TEST_P(ManyLines, SameLinesAndRowsAsOneLineAfterTheOther)
+{
+    const int planetCount = 3000;
+    OpenText(ShuffledReport(planetCount));
+    ASSERT_EQ(planets.RowCount(), planetCount + 1);
+    planets.SortByCol(GetParam());
+    // Edited rows hold their cells apart from the rows as loaded.
+    for (int n = 1; n <= planetCount; n += 37) {
+        planets.SetCell(pcol::kX, RowOf(n), std::to_string(n) + ".50");
+        planets.SetCell(pcol::kPop, RowOf(n), " 9.00 ");
+    }
+    std::vector<int> expectedRows;
+    const std::vector<std::string> expected = RewrittenLineByLine(report.Lines, planets, expectedRows);
+    std::vector<int> selected;
+    planets.OnSelectCell = [&](int, int row) { selected.push_back(row); };
+    const int before = planets.Row();
+    EXPECT_EQ(Run(), report.Lines.size());
+    EXPECT_EQ(report.Lines.ToVector(), expected);
+    std::vector<int> moves;
+    for (int row : expectedRows)
+        if (row != (moves.empty() ? before : moves.back()))
+            moves.push_back(row);
+    EXPECT_EQ(selected, moves);
+    EXPECT_EQ(planets.Row(), expectedRows.back());
+}
+
+// Number order (each first probe hits), then one in which every lookup misses it.
+INSTANTIATE_TEST_SUITE_P(SortedBy, ManyLines, testing::Values(pcol::kNumber, pcol::kName));
 
 // ---- selection while the pass runs -----------------------------------------
 

@@ -100,54 +100,62 @@ private:
     std::size_t sectionLines_ = 0;
 };
 
-// The number a line starts with, read roughly: enough to fetch its row
-// ahead, 0 when it starts with no digit.
-std::int32_t LeadingNumber(std::string_view line)
+// Word 1 of a line trimmed of tabs and blanks.
+std::string_view FirstWord(std::string_view line)
 {
     const CharSet& delims = WordDelims();
-    std::size_t i = 0;
-    while (i < line.size() && delims.contains(line[i]))
-        ++i;
-    std::int32_t value = 0;
-    for (std::size_t digits = 0; i < line.size() && digits < 9 && line[i] >= '0' && line[i] <= '9'; ++i, ++digits)
-        value = value * 10 + (line[i] - '0');
-    return value;
+    std::size_t end = 0;
+    while (end < line.size() && !delims.contains(line[end]))
+        ++end;
+    return line.substr(0, end);
 }
 
-// Lines of a report list their planets by section, not by number: the rows
-// of the lines ahead are fetched while this one is written, their place in
-// the table first and their texts a few lines later.
-class RowsAhead {
-public:
-    RowsAhead(const ReportLines& lines, const TListPlanets& planets) : lines_(lines), planets_(planets) {}
-
-    void Fetch(std::size_t index) const
-    {
-        if (index + kPlace < lines_.size())
-            planets_.PrefetchRowPlace(LeadingNumber(lines_[index + kPlace]));
-        if (index + kTexts < lines_.size())
-            planets_.PrefetchRow(LeadingNumber(lines_[index + kTexts]));
-    }
-
-private:
-    static constexpr std::size_t kPlace = 24;
-    static constexpr std::size_t kTexts = 8;
-    const ReportLines& lines_;
-    const TListPlanets& planets_;
+// A planet line matched to its row, and the row's cells.
+struct PlanetLine {
+    std::size_t index = 0;
+    std::int32_t number = 0;
+    std::int32_t row = 0;
+    CellRowView cells;
 };
 
-// The line as row gives it, into result, whose room serves the next line.
-void RewriteLine(std::string_view line, const std::vector<std::string_view>& words, const TListPlanets& planets,
-                 std::int32_t row, std::string& result)
+// Lines of a report list their planets by section, not by number, so the
+// rows of consecutive lines lie far apart. The pass takes the planet lines a
+// batch at a time: first their rows are found in a short loop that fetches
+// the rows of the lines ahead, then the lines are rewritten from the cells,
+// which lie in the order the loader met the lines.
+constexpr std::size_t kBatchLines = 1024;
+constexpr std::size_t kFindAhead = 64;
+constexpr std::size_t kCellsAhead = 4;
+
+// Keeps only the lines whose number some row holds, each with that row.
+void FindRows(std::vector<PlanetLine>& batch, const TListPlanets& planets, PlanetRowFinder& finder)
 {
-    const bool uninhabited = planets.CellStr(pcol::kRace, row) == body::kUninhabited;
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (i + kFindAhead < batch.size())
+            planets.PrefetchRowWholeNumber(pcol::kNumber, batch[i + kFindAhead].number);
+        PlanetLine& line = batch[i];
+        line.row = finder.Find(line.number);
+        if (line.row <= 0)
+            continue;
+        line.cells = planets.RowView(line.row);
+        batch[found++] = line;
+    }
+    batch.resize(found);
+}
+
+// The line as its row's cells give it, into result, whose room serves the next line.
+void RewriteLine(std::string_view line, const std::vector<std::string_view>& words, const CellRowView& cells,
+                 std::string& result)
+{
+    const bool uninhabited = SpacesTrimmed(cells.Cell(pcol::kRace)) == body::kUninhabited;
     const auto& replaced = uninhabited ? kRewriteUninhabited : kRewriteRacePlanet;
     const std::size_t numbered = std::min(words.size(), kMaxWordNumber);
     result.clear();
     for (std::size_t k = 1; k <= numbered; ++k) {
         const int col = k < replaced.size() ? replaced[k] : -1;
         if (col >= 0)
-            result += planets.CellStr(col, row);
+            result += SpacesTrimmed(cells.Cell(static_cast<std::size_t>(col)));
         else
             result += words[k - 1];
         result += kBlank;
@@ -207,35 +215,46 @@ void WriteBackPlanets(TVexmorReport& report, TListPlanets& planets, bool& select
         changes->rewrites.Reserve(report.Lines.TextSize());
     SectionTracker sections;
     PlanetRowFinder finder(planets);
+    std::vector<PlanetLine> batch;
+    batch.reserve(kBatchLines);
     std::vector<std::string_view> words;
     std::string rewritten;
     // The rows made current, one after the other, as the table is told of
     // them at the end: their selection effects read no line and no cell the
     // pass writes, and what they show is where they end.
     std::vector<int> rows;
-    const RowsAhead ahead(report.Lines, planets);
+    const auto rewriteBatch = [&] {
+        FindRows(batch, planets, finder);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (i + kCellsAhead < batch.size())
+                batch[i + kCellsAhead].cells.Prefetch();
+            const std::size_t index = batch[i].index;
+            rows.push_back(batch[i].row);
+            const std::string_view line = TrimWordDelims(report.Lines[index]);
+            SplitWords(WordDelims(), line, words);
+            RewriteLine(line, words, batch[i].cells, rewritten);
+            const std::string_view was = report.Lines[index];
+            if (rewritten == was)
+                continue;
+            if (changes)
+                RecordRewrite(*changes, index, was, words, rewritten);
+            report.Lines.Set(index, rewritten);
+        }
+        batch.clear();
+    };
     std::size_t visited = 0;
     for (; visited < report.Lines.size(); ++visited) {
-        ahead.Fetch(visited);
         const std::string_view line = TrimWordDelims(report.Lines[visited]);
         if (!sections.IsPlanetLine(line))
             continue;
-        SplitWords(WordDelims(), line, words);
-        const std::optional<std::int32_t> number = StrToInt32(words.front());
+        const std::optional<std::int32_t> number = StrToInt32(FirstWord(line));
         if (!number)
             continue;
-        const std::int32_t row = finder.Find(*number);
-        if (row <= 0)
-            continue;
-        rows.push_back(row);
-        RewriteLine(line, words, planets, row, rewritten);
-        const std::string_view was = report.Lines[visited];
-        if (rewritten == was)
-            continue;
-        if (changes)
-            RecordRewrite(*changes, visited, was, words, rewritten);
-        report.Lines.Set(visited, rewritten);
+        batch.push_back({visited, *number, 0, {}});
+        if (batch.size() == kBatchLines)
+            rewriteBatch();
     }
+    rewriteBatch();
     planets.SetRowsInTurn(std::move(rows));
     if (showDone)
         showDone(visited);

@@ -128,12 +128,12 @@ CellRow::CellRow(const std::string_view* cells, std::size_t count, RowPool& pool
     Pack(count, [cells](std::size_t i) { return cells[i]; }, &pool);
 }
 
-std::size_t CellRow::OffsetWidth() const
+std::size_t CellRowView::OffsetWidth() const
 {
     return WidthForSize(size_);
 }
 
-std::size_t CellRow::Offset(std::size_t col, std::size_t width) const
+std::size_t CellRowView::Offset(std::size_t col, std::size_t width) const
 {
     const char* at = data_ + col * width;
     if (width == 2) {
@@ -146,7 +146,7 @@ std::size_t CellRow::Offset(std::size_t col, std::size_t width) const
     return value;
 }
 
-std::size_t CellRow::Count() const
+std::size_t CellRowView::Count() const
 {
     if (size_ == 0)
         return 0;
@@ -155,7 +155,7 @@ std::size_t CellRow::Count() const
     return Offset(0, width) / width;
 }
 
-std::string_view CellRow::Cell(std::size_t col) const
+std::string_view CellRowView::Cell(std::size_t col) const
 {
     if (size_ == 0)
         return {};
@@ -165,7 +165,7 @@ std::string_view CellRow::Cell(std::size_t col) const
         return {};
     const std::size_t begin = Offset(col, width);
     const std::size_t end = col + 1 < count ? Offset(col + 1, width) : size_;
-    return Bytes().substr(begin, end - begin);
+    return std::string_view(data_ + begin, end - begin);
 }
 
 void CellRow::SetCell(std::size_t col, std::string_view text)

@@ -40,6 +40,35 @@ private:
     std::size_t left_ = 0;
 };
 
+// A row's bytes as they stand, read as CellRow reads them: a pass that finds
+// many rows first and reads them later keeps these instead of going back
+// through the table. Valid while the row is neither written nor dropped.
+class CellRowView {
+public:
+    CellRowView() = default;
+    CellRowView(const char* data, std::uint32_t size) : data_(data), size_(size) {}
+
+    std::size_t Count() const;
+    std::string_view Cell(std::size_t col) const;
+    // Always inlined: GCC takes a call that only prefetches for one without
+    // effect and drops it whole.
+    [[gnu::always_inline]] void Prefetch() const
+    {
+        // A planet's row spans two cache lines; an empty row has no bytes to point past.
+        if (data_ == nullptr)
+            return;
+        __builtin_prefetch(data_);
+        __builtin_prefetch(data_ + 64);
+    }
+
+private:
+    std::size_t OffsetWidth() const;
+    std::size_t Offset(std::size_t col, std::size_t width) const;
+
+    const char* data_ = nullptr;
+    std::uint32_t size_ = 0;
+};
+
 class CellRow {
 public:
     CellRow() = default;
@@ -76,29 +105,21 @@ public:
     CellRow(const std::string_view* cells, std::size_t count);
 
     // Cells from Count() on read as empty.
-    std::size_t Count() const;
+    std::size_t Count() const { return View().Count(); }
     // Valid until this row changes or moves.
-    std::string_view Cell(std::size_t col) const;
+    std::string_view Cell(std::size_t col) const { return View().Cell(col); }
+    // Outlives a move of the row, not a change of it.
+    CellRowView View() const { return {data_, size_}; }
     // The row grows to col + 1 cells when it is shorter.
     void SetCell(std::size_t col, std::string_view text);
     // Asks the processor to fetch the row's texts ahead of a read.
-    void Prefetch() const
-    {
-        // A planet's row spans two cache lines; an empty row has no bytes to point past.
-        if (data_ == nullptr)
-            return;
-        __builtin_prefetch(data_);
-        __builtin_prefetch(data_ + 64);
-    }
+    [[gnu::always_inline]] void Prefetch() const { View().Prefetch(); }
     // Drops the cells from count on.
     void Truncate(std::size_t count);
     // Moves the bytes out of a pool into bytes of the row's own.
     void Own();
 
 private:
-    std::size_t OffsetWidth() const;
-    std::size_t Offset(std::size_t col, std::size_t width) const;
-    std::string_view Bytes() const { return {data_, size_}; }
     void Free()
     {
         if (owned_)

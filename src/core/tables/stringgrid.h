@@ -41,8 +41,9 @@ public:
     // added, removed or sorted.
     std::string_view Cell(int col, int row) const;
     // A pass over many rows asks for a row ahead of reading it: the rows'
-    // texts lie apart in memory and each first read would wait for it.
-    void PrefetchRow(int row) const
+    // texts lie apart in memory and each first read would wait for it. The
+    // prefetches are always inlined, as CellRow::Prefetch is.
+    [[gnu::always_inline]] void PrefetchRow(int row) const
     {
         if (row >= 0 && row < RowCount())
             rows_[static_cast<std::size_t>(row)].Prefetch();
@@ -50,7 +51,7 @@ public:
     // Only the row's place in the table and the numbers kept of it, for a
     // pass that reads the row a little later and has not the time to wait
     // for it twice.
-    void PrefetchRowPlace(int row) const
+    [[gnu::always_inline]] void PrefetchRowPlace(int row) const
     {
         if (row < 0 || row >= RowCount())
             return;
@@ -58,7 +59,26 @@ public:
         for (const KeptColumn& kept : kept_)
             __builtin_prefetch(kept.values.data() + row);
     }
+    // Only the row's place and the whole number kept of its cell in col: what
+    // a pass that finds rows by their numbers reads first.
+    [[gnu::always_inline]] void PrefetchRowWholeNumber(int col, int row) const
+    {
+        if (row < 0 || row >= RowCount())
+            return;
+        __builtin_prefetch(&rows_[static_cast<std::size_t>(row)]);
+        for (const KeptColumn& kept : kept_)
+            if (kept.col == col && kept.kind == KeptKind::Whole)
+                __builtin_prefetch(kept.values.data() + row);
+    }
     void SetCell(int col, int row, std::string_view text);
+    // The row's cells as Cell reads them (empty outside the extent), to be
+    // read later without finding the row again; valid as Cell's views are.
+    CellRowView RowView(int row) const
+    {
+        if (row < 0 || row >= RowCount())
+            return {};
+        return rows_[static_cast<std::size_t>(row)].View();
+    }
 
     int SortCol = -1;
     std::string ColsIsNum;
