@@ -1,23 +1,16 @@
 // Peak memory and time of whole runs of the command-line tool on hostile
 // input: a report of ten million empty lines, and /dev/zero as the edits
 // file. Each run is a child process of its own, measured by the system.
+#include "clirun.h"
 #include "reportfiles.h"
 #include "resulttable.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -25,38 +18,7 @@ using namespace quendril;
 
 constexpr long long kEmptyLines = 10000000;
 
-struct ChildRun {
-    double seconds = 0;
-    double peakBytes = 0;
-    int exitCode = -1;
-};
-
-ChildRun RunCli(const std::vector<std::string>& args)
-{
-    std::vector<std::string> all = {QUENDRIL_CLI};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ChildRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage {};
-        ::wait4(child, &status, 0, &usage);
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        run.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
+ChildRun RunCli(const std::vector<std::string>& args) { return RunChild(QUENDRIL_CLI, args); }
 
 const std::string& EmptyLinesFile()
 {

@@ -1,7 +1,9 @@
 // The core's whole road of an edit on generated reports of 1k, 10k and 100k
 // planets: open, load and sort the tables, lay out the map, drag, write back,
-// save. Every figure stands beside the floor of the same run, the least any
-// reader pays: reading the file and splitting it into lines and words.
+// save; and whole runs of the command-line tool. Every figure stands beside
+// the floor of the same run, the least any reader pays: reading the file and
+// splitting it into lines and words.
+#include "clirun.h"
 #include "colortext.h"
 #include "edit.h"
 #include "listplanets.h"
@@ -45,12 +47,20 @@ const char* const kLoadPlanets = "LoadPlanets + SortByCol(0)";
 const char* const kWriteBack = "WriteBackPlanets, number order";
 const char* const kSave = "save: TextBytes + SaveFileSafely";
 const char* const kSurvey = "survey: D = SizeMap/200, R = SizeMap/20";
+const char* const kCliInfo = "quendril-cli info";
+const char* const kCliPlanets = "quendril-cli planets";
+const char* const kCliCheck = "quendril-cli check";
+const char* const kCliApply = "quendril-cli apply, no edits";
+const char* const kCliRender = "quendril-cli render --width 1000";
 
 // Ratios to the floor that the figures must stay within, by size.
 const std::map<std::pair<std::string, int>, double> kTargets = {
     {{kLoadReport, kTargetPlanets}, 2.0}, {{kLoadPlanets, kTargetPlanets}, 3.0},
     {{kWriteBack, kTargetPlanets}, 3.0},  {{kSave, kTargetPlanets}, 2.0},
-    {{"RefreshMap", kMillion}, 1.0},      {{kSurvey, kTargetPlanets}, 3.0}};
+    {{"RefreshMap", kMillion}, 1.0},      {{kSurvey, kTargetPlanets}, 3.0},
+    {{kCliInfo, kMillion}, 3.0},          {{kCliPlanets, kMillion}, 3.0},
+    {{kCliCheck, kMillion}, 3.0},         {{kCliApply, kMillion}, 3.0},
+    {{kCliRender, kMillion}, 4.0}};
 
 
 // One opened report per size, shared by the benchmarks; each puts it into
@@ -285,6 +295,53 @@ void BM_Survey(benchmark::State& state)
         open.planets.SetCell(pcol::kSize, home.first, home.second);
 }
 
+// Whole runs of the command-line tool on the same files, from its start to
+// its exit. A run that fails ends the suite: its time would be no figure.
+void CliBenchmark(benchmark::State& state, const std::string& operation, const std::vector<std::string>& args)
+{
+    Measure(state, operation, NoSetup, [&] {
+        if (RunChild(QUENDRIL_CLI, args).exitCode != 0) {
+            std::fprintf(stderr, "%s failed on %d planets\n", operation.c_str(), static_cast<int>(state.range(0)));
+            std::exit(1);
+        }
+    });
+}
+
+void BM_CliInfo(benchmark::State& state)
+{
+    CliBenchmark(state, kCliInfo, {"info", Files().Path(static_cast<int>(state.range(0)))});
+}
+void BM_CliPlanets(benchmark::State& state)
+{
+    CliBenchmark(state, kCliPlanets, {"planets", Files().Path(static_cast<int>(state.range(0)))});
+}
+void BM_CliCheck(benchmark::State& state)
+{
+    CliBenchmark(state, kCliCheck, {"check", Files().Path(static_cast<int>(state.range(0)))});
+}
+// Every planet line is rewritten even with no edit: the text as it would be
+// after a drag that moved nothing.
+void BM_CliApply(benchmark::State& state)
+{
+    const std::string edits = Files().Scratch("no-edits.tsv");
+    if (std::FILE* out = std::fopen(edits.c_str(), "wb")) {
+        std::fputs("#\tX\n", out);
+        std::fclose(out);
+    }
+    const std::string target = Files().Scratch("cli-applied.rep");
+    CliBenchmark(state, kCliApply, {"apply", Files().Path(static_cast<int>(state.range(0))), edits, target});
+    std::remove(target.c_str());
+}
+#ifdef QUENDRIL_CLI_RENDER
+void BM_CliRender(benchmark::State& state)
+{
+    const std::string target = Files().Scratch("cli-map.png");
+    CliBenchmark(state, kCliRender,
+                 {"render", Files().Path(static_cast<int>(state.range(0))), target, "--width", "1000"});
+    std::remove(target.c_str());
+}
+#endif
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(1000)->Arg(10000)->Arg(kTargetPlanets)->Arg(kMillion)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -313,6 +370,13 @@ BENCHMARK(BM_RefreshMap)->Apply(Sizes);
 BENCHMARK(BM_DragStep)->Apply(FastSizes);
 BENCHMARK(BM_TopmostAt)->Apply(FastSizes);
 BENCHMARK(BM_WholeMapVisit)->Apply(Sizes);
+BENCHMARK(BM_CliInfo)->Apply(Sizes);
+BENCHMARK(BM_CliPlanets)->Apply(Sizes);
+BENCHMARK(BM_CliCheck)->Apply(Sizes);
+BENCHMARK(BM_CliApply)->Apply(Sizes);
+#ifdef QUENDRIL_CLI_RENDER // a build without Qt has no map drawing
+BENCHMARK(BM_CliRender)->Apply(Sizes);
+#endif
 BENCHMARK(BM_Survey)->Arg(1000)->Arg(10000)->Arg(kTargetPlanets)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Prints the summary; false when a target was measured and missed.
