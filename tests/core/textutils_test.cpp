@@ -1,5 +1,6 @@
 #include "textutils.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace quendril;
@@ -109,6 +110,13 @@ TEST(SplitWords, TabsAndBlanksAsOneCharacterAtATime)
             ASSERT_EQ(std::vector<std::string>(words.begin(), words.end()), expected) << "length " << length;
             for (std::string_view w : words) // views into the text itself
                 ASSERT_TRUE(w.data() >= text.data() && w.data() + w.size() <= text.data() + text.size());
+            // The first words alone stop where they are full.
+            for (std::size_t max : {0, 1, 3, 13}) {
+                std::string_view first[13];
+                const std::size_t count = SplitFirstWords(text, first, max);
+                ASSERT_EQ(count, std::min(max, expected.size())) << "length " << length << ", max " << max;
+                ASSERT_TRUE(std::equal(first, first + count, words.begin())) << "length " << length << ", max " << max;
+            }
         }
     }
 }

@@ -16,26 +16,6 @@ constexpr std::size_t kMaxWords = kRacePlanetWords.size();
 using LineWords = std::array<std::string_view, kMaxWords>;
 static_assert(kMaxWords == 13, "TListPlanets::PlanetRow takes thirteen words");
 
-// The first words of a line, split at tabs and blanks as SplitWords does;
-// returns how many there are, at most kMaxWords.
-std::size_t SplitFirstWords(std::string_view line, LineWords& words)
-{
-    const char* at = line.data();
-    const char* const end = at + line.size();
-    std::size_t count = 0;
-    while (count < kMaxWords) {
-        while (at < end && (*at == ' ' || *at == '\t'))
-            ++at;
-        if (at == end)
-            break;
-        const char* const start = at;
-        while (at < end && *at != ' ' && *at != '\t')
-            ++at;
-        words[count++] = std::string_view(start, static_cast<std::size_t>(at - start));
-    }
-    return count;
-}
-
 // Which column each word of a planet line fills, by the section's owner.
 template <std::size_t N>
 void FillWords(const std::array<int, N>& columns, const LineWords& words, std::size_t count,
@@ -138,7 +118,7 @@ std::int32_t TListPlanets::ReadSections(const ReportLines& lines,
         ++nonEmpty;
         bool split = false;
         if (nonEmpty > body::kLinesBeforeSections && line.find(body::kPlanets) != std::string_view::npos) {
-            wordCount = SplitFirstWords(line, words);
+            wordCount = SplitFirstWords(line, words.data(), words.size());
             split = true;
             if (wordCount >= 2 && words[1] == body::kPlanets) {
                 inSection = true;
@@ -148,7 +128,7 @@ std::int32_t TListPlanets::ReadSections(const ReportLines& lines,
         if (!inSection || ++sectionLines <= 2)
             continue;
         if (!split)
-            wordCount = SplitFirstWords(line, words);
+            wordCount = SplitFirstWords(line, words.data(), words.size());
         ++rows;
         PlanetRow(race, words, wordCount, cells);
         SetRowCells(rows, cells.data(), cells.size());

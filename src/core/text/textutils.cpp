@@ -111,11 +111,14 @@ std::vector<std::string_view> SplitWords(const CharSet& delims, std::string_view
 
 namespace {
 
-#ifdef QUENDRIL_SSE2_WORDS
-// Tabs and blanks found sixteen bytes at a time: a report line of a dozen
-// words costs a few steps a word instead of a guess at every character.
-void SplitTabBlankWords(std::string_view text, std::vector<std::string_view>& words)
+// Gives each word of the text, split at tabs and blanks, to emit until it
+// returns false.
+template <class Emit>
+void ScanTabBlankWords(std::string_view text, Emit emit)
 {
+#ifdef QUENDRIL_SSE2_WORDS
+    // Tabs and blanks found sixteen bytes at a time: a report line of a dozen
+    // words costs a few steps a word instead of a guess at every character.
     const __m128i blank = _mm_set1_epi8(' ');
     const __m128i tab = _mm_set1_epi8('\t');
     std::size_t start = 0;
@@ -139,29 +142,46 @@ void SplitTabBlankWords(std::string_view text, std::vector<std::string_view>& wo
             const auto bit = static_cast<unsigned>(__builtin_ctz(changes));
             changes &= changes - 1;
             const std::size_t at = base + bit;
-            if ((delim >> bit) & 1u)
-                words.push_back(text.substr(start, at - start));
-            else
+            if ((delim >> bit) & 1u) {
+                if (!emit(text.substr(start, at - start)))
+                    return;
+            } else {
                 start = at;
+            }
         }
         inWord = ((delim >> 15) & 1u) == 0;
     }
     if (inWord)
-        words.push_back(text.substr(start));
-}
+        emit(text.substr(start));
+#else
+    const auto isDelim = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isDelim(text[i]))
+            ++i;
+        if (i >= text.size())
+            break;
+        const std::size_t start = i;
+        while (i < text.size() && !isDelim(text[i]))
+            ++i;
+        if (!emit(text.substr(start, i - start)))
+            return;
+    }
 #endif
+}
 
 } // namespace
 
 void SplitWords(const CharSet& delims, std::string_view text, std::vector<std::string_view>& words)
 {
     words.clear();
-#ifdef QUENDRIL_SSE2_WORDS
     if (delims == WordDelims()) {
-        SplitTabBlankWords(text, words);
+        ScanTabBlankWords(text, [&words](std::string_view word) {
+            words.push_back(word);
+            return true;
+        });
         return;
     }
-#endif
     std::size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && delims.contains(text[i]))
@@ -173,6 +193,18 @@ void SplitWords(const CharSet& delims, std::string_view text, std::vector<std::s
             ++i;
         words.push_back(text.substr(start, i - start));
     }
+}
+
+std::size_t SplitFirstWords(std::string_view text, std::string_view* words, std::size_t max)
+{
+    std::size_t count = 0;
+    if (max == 0)
+        return 0;
+    ScanTabBlankWords(text, [&](std::string_view word) {
+        words[count++] = word;
+        return count < max;
+    });
+    return count;
 }
 
 void UpCaseRus(std::string& text)

@@ -53,6 +53,9 @@ bool GetWordN(const CharSet& delims, std::string_view text, unsigned n, std::str
 std::vector<std::string_view> SplitWords(const CharSet& delims, std::string_view text);
 // The same into words, whose room is kept for the next line of a pass.
 void SplitWords(const CharSet& delims, std::string_view text, std::vector<std::string_view>& words);
+// The first words of the text split at tabs and blanks, as SplitWords gives
+// them, into words: at most max of them. Returns how many there are.
+std::size_t SplitFirstWords(std::string_view text, std::string_view* words, std::size_t max);
 
 void UpCaseRus(std::string& text);
 
