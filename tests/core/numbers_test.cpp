@@ -124,6 +124,35 @@ TEST(RoundHalfEven, HalvesGoToEven)
     EXPECT_EQ(RoundHalfEven(-1E300L), -2147483647 - 1);
 }
 
+// The product rounded as the extended product would be, also where the
+// plain product is a half the extended one is not, or lies a hair from one.
+TEST(RoundProductHalfEven, RoundsAsTheExtendedProduct)
+{
+    auto extended = [](double a, double b) { return RoundHalfEven(static_cast<long double>(a) * b); };
+    const double tieInDouble = 0.5 - 0x1p-54; // times 1 + 2^-52 the plain product is 0.5
+    ASSERT_EQ((1 + 0x1p-52) * tieInDouble, 0.5);
+    const std::pair<double, double> cases[] = {
+        {100.25, 2}, {100.75, 2}, {-2.5, 1}, {7.5, 1}, {2.4999, 1}, {1 + 0x1p-52, tieInDouble},
+        {-(1 + 0x1p-52), tieInDouble}, {1e300, 1e10}, {-1e300, 1e10}, {0x1p30, 2}, {std::nan(""), 1},
+        {0, 0}, {-0.0, 5}, {1e-320, 1e-10}, {2147483647.5, 1}, {0.1, 3}};
+    for (const auto& [a, b] : cases)
+        EXPECT_EQ(RoundProductHalfEven(a, b), extended(a, b)) << a << " x " << b;
+    EXPECT_EQ(RoundProductHalfEven(1 + 0x1p-52, tieInDouble), 1);
+    // Scales and coordinates as the map has them, and products made to fall
+    // on or next to halves.
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 200000; ++i) {
+        const double scale = (100 + rng() % 4000) / static_cast<double>(1 + rng() % 5000);
+        double x = unit(rng) * 5000;
+        if (i % 2)
+            x = (static_cast<double>(rng() % 100000) + 0.5) / scale;
+        if (i % 3 == 0)
+            x = std::nextafter(x, i % 6 ? 0.0 : 1e9);
+        ASSERT_EQ(RoundProductHalfEven(x, scale), extended(x, scale)) << x << " x " << scale;
+    }
+}
+
 // The texts the report and the edits hold are plain decimals, read without
 // the library's parser: every one must give the parser's value exactly.
 TEST(StrToExtended, PlainDecimalsGiveTheLibraryValue)

@@ -216,9 +216,9 @@ void TMapModel::LayOut(std::int32_t n, double scale, double sizeFactor)
         x = sizeMap - std::fabs(x);
     if (y < 0)
         y = sizeMap - std::fabs(y);
-    const std::int32_t left = PlusMargin(RoundHalfEven(static_cast<long double>(x) * scale));
-    const std::int32_t top = PlusMargin(RoundHalfEven(static_cast<long double>(y) * scale));
-    const std::int32_t d = std::max(RoundHalfEven(static_cast<long double>(z) * sizeFactor), kMinDiameter);
+    const std::int32_t left = PlusMargin(RoundProductHalfEven(x, scale));
+    const std::int32_t top = PlusMargin(RoundProductHalfEven(y, scale));
+    const std::int32_t d = std::max(RoundProductHalfEven(z, sizeFactor), kMinDiameter);
     markers_.SetBounds(n, left, top, d, d);
 }
 

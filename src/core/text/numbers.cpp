@@ -321,6 +321,20 @@ std::int32_t RoundHalfEven(long double value)
     return static_cast<std::int32_t>(value < 0 ? -rounded : rounded);
 }
 
+std::int32_t RoundProductHalfEven(double a, double b)
+{
+    const double product = a * b;
+    // Both products lie within 2^-53 of the exact one, relatively: away from
+    // a half by more than that, they round alike.
+    if (std::fabs(product) < 0x1p30) {
+        const double whole = std::floor(product);
+        const double fraction = product - whole;
+        if (std::fabs(fraction - 0.5) > std::fabs(product) * 0x1p-50)
+            return static_cast<std::int32_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    }
+    return RoundHalfEven(static_cast<long double>(a) * b);
+}
+
 std::string FormatTwoDecimals(double value)
 {
     if (std::isnan(value))

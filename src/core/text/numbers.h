@@ -28,6 +28,9 @@ double LeadingNumber(std::string_view text);
 // Nearest integer, halves to the even neighbour, clamped to 32 bits so a huge
 // coordinate cannot overflow a pixel position.
 std::int32_t RoundHalfEven(long double value);
+// RoundHalfEven of a × b formed in extended precision; the extended product
+// is formed only when the plain one lies too near a half to tell.
+std::int32_t RoundProductHalfEven(double a, double b);
 
 // Fixed point with exactly two decimals, "." as the point, the second decimal
 // rounded half away from zero from the value's 15-significant-digit decimal
