@@ -131,6 +131,7 @@ void MarkerSet::DestroyRange(std::int64_t first, std::int64_t last)
         std::vector<Marker>().swap(slots_);
         std::vector<bool>().swap(hintPending_);
         grid_ = Grid{};
+        reach_ = PixelRect{};
     }
 }
 
@@ -146,8 +147,10 @@ template <typename Change> bool MarkerSet::Modify(std::int32_t number, Change ch
     const std::int32_t outlineWidth = m->outlineWidth;
     change(*m);
     const PixelRect after = m->bounds();
-    if (after != before)
+    if (after != before) {
         Moved(number);
+        reach_ = reach_.united(after);
+    }
     if (after != before || fill != m->fill || outline != m->outlineColor || outlineWidth != m->outlineWidth) {
         ++revision_;
         Dirty(before);
@@ -277,6 +280,7 @@ void MarkerSet::BuildGrid() const
     g.moved.clear();
     g.isMoved.assign(slots_.size(), false);
     g.maxExtent = 0;
+    reach_ = PixelRect{};
     std::int64_t minX = std::numeric_limits<std::int64_t>::max(), minY = minX;
     std::int64_t maxX = std::numeric_limits<std::int64_t>::min(), maxY = maxX;
     std::size_t bucketed = 0;
@@ -287,6 +291,7 @@ void MarkerSet::BuildGrid() const
     for (const Marker& m : slots_) {
         if (m.number == 0 || m.width <= 0 || m.height <= 0)
             continue;
+        reach_ = reach_.united(m.bounds());
         if (!inCell(m)) {
             g.oversize.push_back(m.number);
             continue;
@@ -333,8 +338,13 @@ void MarkerSet::BuildGrid() const
 bool MarkerSet::Candidates(const PixelRect& area, std::vector<std::int32_t>& found) const
 {
     found.clear();
-    if (area.empty() || count_ == 0)
+    if (area.empty() || reach_.empty())
         return true;
+    // An area that holds every marker, as a repaint of the whole map does,
+    // needs no grid.
+    if (area.left <= reach_.left && area.top <= reach_.top && area.right() >= reach_.right() &&
+        area.bottom() >= reach_.bottom())
+        return false;
     if (!grid_.built)
         BuildGrid();
     const Grid& g = grid_;

@@ -105,6 +105,8 @@ private:
     std::int32_t count_ = 0;
     std::int32_t pendingHints_ = 0;
     mutable Grid grid_;
+    // Every placed marker lies inside: grown as markers move, made exact by a build.
+    mutable PixelRect reach_;
     int updateDepth_ = 0;
     PixelRect pending_;
     std::uint64_t revision_ = 0;

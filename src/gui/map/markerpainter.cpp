@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -30,13 +31,20 @@ constexpr int kLargestMask = 64;
 
 // One marker's pixels: 0 none, 1 the outline's colour, 2 the fill's; from
 // (left, top) relative to the marker's corner, since the raster engine sets
-// a few pixels outside the rectangle of a tiny ellipse.
+// a few pixels outside the rectangle of a tiny ellipse. Each row is kept as
+// runs of one value, which the blit fills.
 struct Mask {
+    struct Run {
+        int dx;
+        int length;
+        std::uint8_t cell;
+    };
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> cells;
+    std::vector<Run> runs;
+    std::vector<std::size_t> rowStarts; // one past the last row's runs at the end
 };
 
 constexpr int kMaskMargin = 16;
@@ -48,14 +56,8 @@ quint32 Opaque(quendril::Color color)
 
 // The mask is drawn by the same ellipse calls as MarkerPainter::draw, so a
 // marker blitted from it has exactly the pixels drawing it would give.
-const Mask& MaskFor(int width, int height, int ring, bool withRing)
+Mask MakeMask(int width, int height, int ring, bool withRing)
 {
-    static std::unordered_map<std::uint64_t, Mask> masks;
-    const std::uint64_t key = (static_cast<std::uint64_t>(width) << 40) | (static_cast<std::uint64_t>(height) << 24) |
-                              (static_cast<std::uint64_t>(withRing ? std::min(ring, 0xFFFF) + 1 : 0));
-    auto found = masks.find(key);
-    if (found != masks.end())
-        return found->second;
     QImage image(width + 2 * kMaskMargin, height + 2 * kMaskMargin, QImage::Format_RGB32);
     image.fill(0xFF000000u);
     {
@@ -79,12 +81,40 @@ const Mask& MaskFor(int width, int height, int ring, bool withRing)
         for (int x = 0; x < image.width(); ++x)
             if (cellAt(x, y))
                 used |= QRect(x, y, 1, 1);
-    Mask mask{used.left() - kMaskMargin, used.top() - kMaskMargin, used.width(), used.height(),
-              std::vector<std::uint8_t>(static_cast<std::size_t>(used.width()) * used.height())};
-    for (int y = 0; y < used.height(); ++y)
-        for (int x = 0; x < used.width(); ++x)
-            mask.cells[static_cast<std::size_t>(y) * used.width() + x] = cellAt(used.left() + x, used.top() + y);
-    return masks.emplace(key, std::move(mask)).first->second;
+    Mask mask{used.left() - kMaskMargin, used.top() - kMaskMargin, used.width(), used.height(), {}, {}};
+    for (int y = 0; y < used.height(); ++y) {
+        mask.rowStarts.push_back(mask.runs.size());
+        for (int x = 0; x < used.width();) {
+            const std::uint8_t cell = cellAt(used.left() + x, used.top() + y);
+            int end = x + 1;
+            while (end < used.width() && cellAt(used.left() + end, used.top() + y) == cell)
+                ++end;
+            if (cell)
+                mask.runs.push_back({x, end - x, cell});
+            x = end;
+        }
+    }
+    mask.rowStarts.push_back(mask.runs.size());
+    return mask;
+}
+
+const Mask& MaskFor(int width, int height, int ring, bool withRing)
+{
+    // Markers without a ring, nearly all of them, find theirs by size alone.
+    static std::vector<std::unique_ptr<Mask>> plain((kLargestMask + 1) * (kLargestMask + 1));
+    if (!withRing) {
+        std::unique_ptr<Mask>& slot = plain[static_cast<std::size_t>(height * (kLargestMask + 1) + width)];
+        if (!slot)
+            slot = std::make_unique<Mask>(MakeMask(width, height, ring, false));
+        return *slot;
+    }
+    static std::unordered_map<std::uint64_t, Mask> ringed;
+    const std::uint64_t key = (static_cast<std::uint64_t>(width) << 40) | (static_cast<std::uint64_t>(height) << 24) |
+                              static_cast<std::uint64_t>(std::min(ring, 0xFFFF));
+    auto found = ringed.find(key);
+    if (found != ringed.end())
+        return found->second;
+    return ringed.emplace(key, MakeMask(width, height, ring, true)).first->second;
 }
 
 } // namespace
@@ -158,14 +188,29 @@ bool MarkerPainter::blitAll(const quendril::MarkerSet& markers, const QRect& are
                                                          Opaque(marker.fill)};
                               const QRect covered(outer.left() + mask.left + dx, outer.top() + mask.top + dy,
                                                   mask.width, mask.height);
+                              if (part.contains(covered)) {
+                                  // Nearly every marker: no run needs cutting.
+                                  for (int row = 0; row < mask.height; ++row) {
+                                      auto* line = reinterpret_cast<quint32*>(bits + (covered.top() + row) * stride) +
+                                                   covered.left();
+                                      for (std::size_t k = mask.rowStarts[row]; k < mask.rowStarts[row + 1]; ++k) {
+                                          const Mask::Run& run = mask.runs[k];
+                                          std::fill_n(line + run.dx, run.length, colors[run.cell]);
+                                      }
+                                  }
+                                  return;
+                              }
                               const QRect drawn = covered.intersected(part);
                               for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
                                   auto* line = reinterpret_cast<quint32*>(bits + y * stride);
-                                  const std::uint8_t* cells =
-                                      mask.cells.data() + static_cast<std::size_t>(y - covered.top()) * mask.width;
-                                  for (int x = drawn.left(); x <= drawn.right(); ++x)
-                                      if (const std::uint8_t cell = cells[x - covered.left()])
-                                          line[x] = colors[cell];
+                                  const auto row = static_cast<std::size_t>(y - covered.top());
+                                  for (std::size_t k = mask.rowStarts[row]; k < mask.rowStarts[row + 1]; ++k) {
+                                      const Mask::Run& run = mask.runs[k];
+                                      const int from = std::max(covered.left() + run.dx, drawn.left());
+                                      const int to = std::min(covered.left() + run.dx + run.length, drawn.right() + 1);
+                                      if (from < to)
+                                          std::fill(line + from, line + to, colors[run.cell]);
+                                  }
                               }
                           });
     }
