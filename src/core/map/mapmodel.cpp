@@ -19,8 +19,6 @@ namespace quendril {
 namespace {
 
 constexpr std::int32_t kMinDiameter = 3;
-// How far ahead of the row being laid out its texts are fetched.
-constexpr std::int32_t kRowsAhead = 16;
 
 // A pixel rounded from a huge coordinate is already clamped; adding the
 // margin must not wrap it round.
@@ -131,9 +129,9 @@ void TMapModel::RefreshMarkers()
                 races.SetRow(row);
         }
     } raceRow{races_, lastRaceRow};
+    // Only the numbers kept beside the cells are read: no row's texts.
     for (std::int32_t n = 1; n <= last; ++n) {
         TellProgress(OnLayoutProgress, static_cast<std::size_t>(n), static_cast<std::size_t>(last));
-        planets_.PrefetchRow(n + kRowsAhead);
         if (!markers_.Find(n))
             continue;
         LayOut(n, scale, sizeFactor);
