@@ -1,3 +1,5 @@
+#include "columnfit.h"
+#include "cp1251.h"
 #include "listplanets.h"
 #include "stringgrid.h"
 #include "stringgridmodel.h"
@@ -11,6 +13,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <random>
 
 using namespace quendril;
 
@@ -96,6 +100,7 @@ private slots:
     void gridMovesTheView();
     void columnLayoutComesFromTheGrid();
     void userResizesReachTheGrid();
+    void columnsFitTheirWidestText();
     void captionColours_data();
     void captionColours();
     void cellColours();
@@ -265,6 +270,45 @@ void TestStringGridView::userResizesReachTheGrid()
     planets.SetRowCount(10);
     QCOMPARE(view.columnWidth(2), 90);
     QCOMPARE(view.columnWidth(0), 60);
+}
+
+// Each column is as wide as the text whose characters add up widest, the
+// first of equals: short texts of wide letters against long ones of narrow.
+void TestStringGridView::columnsFitTheirWidestText()
+{
+    const QFont font = QGuiApplication::font();
+    const QFontMetrics metrics(font);
+    auto added = [&metrics](std::string_view text) {
+        int sum = 0;
+        for (char c : text)
+            sum += metrics.horizontalAdvance(fromCp1251(std::string_view(&c, 1)));
+        return sum;
+    };
+    const std::string letters[] = {"i", "l", ".", "1", "W", "M", "\xC6", "\xF9", " ", "-"};
+    std::mt19937 rng(9);
+    qsStringGrid grid;
+    grid.SetColCount(5);
+    grid.SetRowCount(400);
+    for (int row = 0; row < grid.RowCount(); ++row)
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            std::string text;
+            for (int k = static_cast<int>(rng() % (3 + 3 * col)); k > 0; --k)
+                text += letters[rng() % (col == 4 ? 4 : std::size(letters))];
+            grid.SetCell(col, row, text);
+        }
+    const ColumnFit fit(font);
+    const std::vector<int> widths = fit.widthsFor(grid);
+    QCOMPARE(static_cast<int>(widths.size()), grid.ColCount());
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        std::string_view widest;
+        int most = -1;
+        for (int row = 0; row < grid.RowCount(); ++row)
+            if (added(grid.Cell(col, row)) > most) {
+                most = added(grid.Cell(col, row));
+                widest = grid.Cell(col, row);
+            }
+        QCOMPARE(widths[static_cast<std::size_t>(col)], fit.widthFor(widest) + 2);
+    }
 }
 
 void TestStringGridView::captionColours_data()

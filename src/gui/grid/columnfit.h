@@ -28,4 +28,5 @@ private:
 
     QFontMetrics metrics_;
     std::array<int, 256> advances_{};
+    int widestAdvance_ = 0;
 };
