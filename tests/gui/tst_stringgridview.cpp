@@ -100,6 +100,7 @@ private slots:
     void gridMovesTheView();
     void columnLayoutComesFromTheGrid();
     void userResizesReachTheGrid();
+    void columnsFitTheirWidestText_data();
     void columnsFitTheirWidestText();
     void captionColours_data();
     void captionColours();
@@ -272,10 +273,18 @@ void TestStringGridView::userResizesReachTheGrid()
     QCOMPARE(view.columnWidth(0), 60);
 }
 
+void TestStringGridView::columnsFitTheirWidestText_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("small table") << 400;
+    QTest::newRow("a table measured in parts") << 60000;
+}
+
 // Each column is as wide as the text whose characters add up widest, the
 // first of equals: short texts of wide letters against long ones of narrow.
 void TestStringGridView::columnsFitTheirWidestText()
 {
+    QFETCH(int, rows);
     const QFont font = QGuiApplication::font();
     const QFontMetrics metrics(font);
     auto added = [&metrics](std::string_view text) {
@@ -288,7 +297,7 @@ void TestStringGridView::columnsFitTheirWidestText()
     std::mt19937 rng(9);
     qsStringGrid grid;
     grid.SetColCount(5);
-    grid.SetRowCount(400);
+    grid.SetRowCount(rows);
     for (int row = 0; row < grid.RowCount(); ++row)
         for (int col = 0; col < grid.ColCount(); ++col) {
             std::string text;
@@ -296,6 +305,8 @@ void TestStringGridView::columnsFitTheirWidestText()
                 text += letters[rng() % (col == 4 ? 4 : std::size(letters))];
             grid.SetCell(col, row, text);
         }
+    // The table's last row is the last of its part, where a part may end early.
+    grid.SetCell(0, rows - 1, std::string(12, 'W'));
     const ColumnFit fit(font);
     const std::vector<int> widths = fit.widthsFor(grid);
     QCOMPARE(static_cast<int>(widths.size()), grid.ColCount());

@@ -4,6 +4,9 @@
 #include "stringgrid.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <thread>
 
 ColumnFit::ColumnFit(const QFont& font) : metrics_(font)
 {
@@ -30,28 +33,69 @@ int ColumnFit::widthFor(std::string_view text) const
 }
 
 // Adding up character widths is cheap; only the widest text is laid out.
+namespace {
+
+// The widest text of each column in rows [first, end), the first of equals.
+struct Widest {
+    std::vector<int> width;
+    std::vector<std::string_view> text;
+};
+
+// Tables this long are measured in parts at once; a part's first widest
+// text stands for it, so the parts taken in order give what one pass would.
+constexpr int kRowsAPart = 25000;
+constexpr unsigned kMostParts = 8;
+
+} // namespace
+
 // Row by row: a row's texts lie together, so each row is fetched once
 // however many columns there are. A text too short to be wider than the
 // widest so far, even made of the widest character, is not added up.
 std::vector<int> ColumnFit::widthsFor(const quendril::qsStringGrid& grid) const
 {
     const auto cols = static_cast<std::size_t>(grid.ColCount());
-    std::vector<int> widest(cols, -1);
-    std::vector<std::string_view> widestText(cols);
-    for (int row = 0; row < grid.RowCount(); ++row) {
-        grid.PrefetchRow(row + 16);
-        const quendril::CellRowView cells = grid.RowView(row);
-        for (std::size_t col = 0; col < cols; ++col) {
-            const std::string_view text = cells.Cell(col);
-            if (static_cast<std::int64_t>(text.size()) * widestAdvance_ <= widest[col])
-                continue;
-            const int width = estimate(text);
-            if (width > widest[col]) {
-                widest[col] = width;
-                widestText[col] = text;
+    const int rows = grid.RowCount();
+    auto measure = [&](int first, int end, Widest& part) {
+        part.width.assign(cols, -1);
+        part.text.assign(cols, {});
+        for (int row = first; row < end; ++row) {
+            grid.PrefetchRow(row + 16);
+            const quendril::CellRowView cells = grid.RowView(row);
+            for (std::size_t col = 0; col < cols; ++col) {
+                const std::string_view text = cells.Cell(col);
+                if (static_cast<std::int64_t>(text.size()) * widestAdvance_ <= part.width[col])
+                    continue;
+                const int width = estimate(text);
+                if (width > part.width[col]) {
+                    part.width[col] = width;
+                    part.text[col] = text;
+                }
             }
         }
+    };
+    const unsigned parts = std::clamp<unsigned>(std::min(static_cast<unsigned>(rows / kRowsAPart),
+                                                         std::thread::hardware_concurrency()),
+                                                1, kMostParts);
+    std::vector<Widest> found(parts);
+    if (parts == 1) {
+        measure(0, rows, found[0]);
+    } else {
+        std::vector<std::thread> workers;
+        const auto bound = [&](unsigned part) { return static_cast<int>(std::int64_t{rows} * part / parts); };
+        for (unsigned part = 1; part < parts; ++part)
+            workers.emplace_back(measure, bound(part), bound(part + 1), std::ref(found[part]));
+        measure(0, bound(1), found[0]);
+        for (std::thread& worker : workers)
+            worker.join();
     }
+    Widest& widest = found[0];
+    for (unsigned part = 1; part < parts; ++part)
+        for (std::size_t col = 0; col < cols; ++col)
+            if (found[part].width[col] > widest.width[col]) {
+                widest.width[col] = found[part].width[col];
+                widest.text[col] = found[part].text[col];
+            }
+    std::vector<std::string_view>& widestText = widest.text;
     // Two pixels of slack cover a near-widest text that lays out wider.
     std::vector<int> widths(cols);
     for (std::size_t col = 0; col < cols; ++col)
