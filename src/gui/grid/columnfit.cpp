@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <system_error>
 #include <thread>
 
 ColumnFit::ColumnFit(const QFont& font) : metrics_(font)
@@ -80,10 +81,17 @@ std::vector<int> ColumnFit::widthsFor(const quendril::qsStringGrid& grid) const
     if (parts == 1) {
         measure(0, rows, found[0]);
     } else {
-        std::vector<std::thread> workers;
         const auto bound = [&](unsigned part) { return static_cast<int>(std::int64_t{rows} * part / parts); };
-        for (unsigned part = 1; part < parts; ++part)
-            workers.emplace_back(measure, bound(part), bound(part + 1), std::ref(found[part]));
+        std::vector<std::thread> workers;
+        unsigned started = 1;
+        try {
+            for (; started < parts; ++started)
+                workers.emplace_back(measure, bound(started), bound(started + 1), std::ref(found[started]));
+        } catch (const std::system_error&) {
+            // No thread to be had: the parts left are measured here.
+        }
+        for (unsigned part = started; part < parts; ++part)
+            measure(bound(part), bound(part + 1), found[part]);
         measure(0, bound(1), found[0]);
         for (std::thread& worker : workers)
             worker.join();
