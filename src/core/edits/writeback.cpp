@@ -100,16 +100,6 @@ private:
     std::size_t sectionLines_ = 0;
 };
 
-// Word 1 of a line trimmed of tabs and blanks.
-std::string_view FirstWord(std::string_view line)
-{
-    const CharSet& delims = WordDelims();
-    std::size_t end = 0;
-    while (end < line.size() && !delims.contains(line[end]))
-        ++end;
-    return line.substr(0, end);
-}
-
 // A planet line matched to its row, and the row's cells.
 struct PlanetLine {
     std::size_t index = 0;
@@ -247,7 +237,9 @@ void WriteBackPlanets(TVexmorReport& report, TListPlanets& planets, bool& select
         const std::string_view line = TrimWordDelims(report.Lines[visited]);
         if (!sections.IsPlanetLine(line))
             continue;
-        const std::optional<std::int32_t> number = StrToInt32(FirstWord(line));
+        std::string_view first;
+        SplitFirstWords(line, &first, 1);
+        const std::optional<std::int32_t> number = StrToInt32(first);
         if (!number)
             continue;
         batch.push_back({visited, *number, 0, {}});
